@@ -1,0 +1,2 @@
+# Native resources: filled in with the dialog resources.
+set(LINARR_NATIVE_RESOURCES "")

@@ -1,0 +1,49 @@
+// State of the Sort Options dialog that lives as long as the library.
+#ifndef LINARR_DIALOG_DIALOGSTATE_H
+#define LINARR_DIALOG_DIALOGSTATE_H
+
+#include <windows.h>
+
+// Control ids of dialog template 101.
+#define IDC_KEY2_BEGIN 1005
+#define IDC_KEY2_END 1006
+#define IDC_KEY2_ASCENDING 1007
+#define IDC_KEY2_DESCENDING 1008
+#define IDC_KEY2_NUMERIC 1009
+#define IDC_KEY1_BEGIN 1010
+#define IDC_SORT_SELECTION 1011
+#define IDC_SORT_ENTIRE_BUFFER 1012
+#define IDC_KEY1_END 1014
+#define IDC_SAMPLE_LIST 1015
+#define IDC_CREATE_NEW_BUFFER 1016
+#define IDC_KEY1_ASCENDING 1017
+#define IDC_KEY1_DESCENDING 1018
+#define IDC_KEY1_NUMERIC 1019
+#define IDC_HELP_BUTTON 1020
+#define IDC_PREPARE_SAMPLE 1021
+#define IDC_EXPAND_TABS 1023
+
+// Resource ids.
+#define IDD_SORT_OPTIONS 101
+#define IDD_SORT_OPTIONS_DESCRIBED 102
+#define IDB_CARD_TRAY 102
+#define IDC_CARDS_FANNED 103
+
+// The private message that FilterFunc posts for an F1 key press.
+#define WM_CONTEXT_HELP (WM_USER + 10)
+
+// Entries of the BusyCursorTable ring.
+#define BUSY_CURSOR_COUNT 8
+
+// The open Sort Options dialog, null when none is open. Set by SortDlgProc on
+// every message, cleared by Sort; PrepareSort reads the controls through it.
+extern HWND SortDialogHandle;
+// Nonzero once the open dialog has called WinHelp; decides HELP_QUIT at the end.
+extern BOOL HelpOpened;
+// Nonzero while a Prepare Sample command is being handled.
+extern BOOL SampleBusy;
+// The card cursors shown while a sort runs, in ring order. Filled at every
+// WM_INITDIALOG, shown by the ordering, released by the Sort path.
+extern HCURSOR BusyCursorTable[BUSY_CURSOR_COUNT];
+
+#endif

@@ -1,0 +1,26 @@
+// Key extraction: tab widths, tab-expanded key texts and numeric key values.
+#ifndef LINARR_ENGINE_KEYS_H
+#define LINARR_ENGINE_KEYS_H
+
+#include "../host/widths.h"
+
+// Asks the host how wide a tab is at each position of the longest captured
+// line and keeps the answers in the SortState's TabWidthTable. Returns nonzero
+// on success; 0 after showing its own message box.
+SortFlag BuildTabWidthTable(void);
+
+// Returns a new copy, from the standard heap, of columns begin to end of line
+// after tab expansion, or null when the expansion does not fit the work buffer
+// or no heap is left. The caller frees it.
+char *ExpandKeyText(const char *line, SortCount begin, SortCount end);
+
+// Reads columns begin to end of every captured line as a number. Returns a new
+// array of LineCount doubles from the host, or null after showing its own
+// message box.
+double *BuildNumericKeyArray(SortCount begin, SortCount end);
+
+// Returns the value of the decimal number at the start of text (after blanks),
+// or 0.0 when none begins there.
+double ParseKeyNumber(const char *text);
+
+#endif
