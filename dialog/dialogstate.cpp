@@ -1,0 +1,7 @@
+// The Sort Options dialog's library-lifetime state.
+#include "dialogstate.h"
+
+HWND SortDialogHandle;
+BOOL HelpOpened;
+BOOL SampleBusy;
+HCURSOR BusyCursorTable[BUSY_CURSOR_COUNT];
