@@ -1,0 +1,12 @@
+// F1 context help for the controls of the Sort Options dialog.
+#ifndef LINARR_DIALOG_CONTEXTHELP_H
+#define LINARR_DIALOG_CONTEXTHELP_H
+
+#include <windows.h>
+
+// Opens the help topic of the control that had the focus when F1 was pressed.
+// Returns TRUE when a topic was opened, FALSE after a beep for a control
+// without a topic.
+BOOL OnContextHelp(HWND dialog, HWND control);
+
+#endif
