@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Installs what the builds and tests need on Debian 12, skipping what is there.
+set -euo pipefail
+
+packages=(cmake make g++ g++-multilib libgtest-dev:i386 libbenchmark-dev:i386
+  g++-mingw-w64-i686 binutils-mingw-w64-i686 wine wine32:i386 xvfb x11-apps imagemagick
+  clang libclang-rt-14-dev valgrind python3 coreutils)
+
+missing=()
+for package in "${packages[@]}"; do
+  dpkg -s "$package" >/dev/null 2>&1 || missing+=("$package")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+as_root=()
+[ "$(id -u)" -eq 0 ] || as_root=(sudo)
+echo "Installing: ${missing[*]}"
+if ! dpkg --print-foreign-architectures | grep -qx i386; then
+  "${as_root[@]}" dpkg --add-architecture i386
+fi
+"${as_root[@]}" apt-get update -q
+DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
