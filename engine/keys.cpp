@@ -1,0 +1,209 @@
+// Key extraction: what a sort key compares on, for one line or for every
+// captured line.
+//
+// BuildTabWidthTable asks the host once per sort how wide a tab is at each
+// position of a captured text, so that ExpandKeyText, which runs inside every
+// comparison of a text key, makes no host call. BuildNumericKeyArray reads a
+// numeric key of every captured line once per sort, so that the comparisons
+// read doubles and parse nothing. The number reader is in numberparse.cpp.
+#include "keys.h"
+
+#include <assert.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include "../host/hostapi.h"
+#include "../host/messages.h"
+#include "sortstate.h"
+
+// The widest tab the TabWidthTable accepts: its entries are 8 bits wide.
+#define TAB_WIDTH_LIMIT 255
+// ExpandKeyText's work buffer: at most 1,023 expanded characters and the NUL.
+// An expansion that reaches this many characters before it stops has no key
+// text.
+#define EXPANSION_BUFFER_SIZE 1024
+// BuildNumericKeyArray's buffer for a raw key: 79 characters and the NUL.
+#define NUMERIC_KEY_BUFFER_SIZE 80
+// A raw numeric key up to this wide is read whole ...
+#define NUMERIC_KEY_WHOLE_WIDTH 79
+// ... and a wider one as this many characters.
+#define NUMERIC_KEY_CUT_WIDTH 78
+
+// Tab widths for the output positions the TabWidthTable does not reach. Tabs
+// expanded earlier in a line can push a later tab beyond the longest raw line,
+// past the table's last entry. Such a tab takes the width the host reports for
+// its column, without the table's limit of 255. BuildTabWidthTable asks for
+// these widths too, so that expansion during the comparisons still makes no
+// host call. Entry p serves output position p, from TabWidthTableLength up to
+// the last position the work buffer holds. A width is kept only up to the
+// buffer's size: a wider tab fills the buffer all the same.
+static SortCount OverflowTabWidths[EXPANSION_BUFFER_SIZE];
+
+// The LongestLineLength the present TabWidthTable was built for, set by
+// BuildTabWidthTable: positions below it have a table entry, positions from it
+// on take OverflowTabWidths.
+static SortCount TabWidthTableLength;
+
+// Returns how many spaces a tab expands to at the host column `column`: the
+// next tab stop the host reports, minus the column.
+static HostLong TabWidthAtColumn(HostLong column) { return HostNextTabStop(column) - column; }
+
+// Returns the host column of the 0-based output position `position` of a
+// captured text, counted from the Selection's FirstColumn.
+static HostLong ColumnOfPosition(SortCount position) {
+  return SortState.Selection.FirstColumn + (HostLong)position;
+}
+
+// Fills entries 1 to length of table with the host's tab widths; entry i
+// serves output position i - 1. Returns nonzero when every width fits; 0
+// after showing the message for the first one over 255, with the entries
+// before it filled.
+static SortFlag FillTabWidthTable(uint8_t *table, SortCount length) {
+  for (SortCount position = 0; position < length; position++) {
+    HostLong width = TabWidthAtColumn(ColumnOfPosition(position));
+    if (width > TAB_WIDTH_LIMIT) {
+      ShowSortMessage(
+          "Sort only supports tab offsets smaller than 255 columns, tabs must be in smaller increments");
+      return 0;
+    }
+    table[position + 1] = (uint8_t)(width & 0xFF);
+  }
+  return 1;
+}
+
+// Asks the host for the tab widths of the output positions from length up to
+// the last one the work buffer holds, into OverflowTabWidths. Nothing is asked
+// when length is 0: every captured text is then empty and holds no tab.
+static void FillOverflowTabWidths(SortCount length) {
+  if (length == 0) return;
+  for (SortCount position = length; position < EXPANSION_BUFFER_SIZE; position++) {
+    HostLong width = TabWidthAtColumn(ColumnOfPosition(position));
+    if (width < 0) width = 0;
+    if (width > EXPANSION_BUFFER_SIZE) width = EXPANSION_BUFFER_SIZE;
+    OverflowTabWidths[position] = (SortCount)width;
+  }
+}
+
+// Allocates a TabWidthTable of length + 1 entries from the host. Returns it,
+// or null when the host has no block for it (or, in the 16-bit profile, when
+// the count does not fit a host count).
+static uint8_t *AllocateTabWidthTable(SortCount length) {
+  uint32_t count = (uint32_t)length + 1;
+  if (count != (HostWord)count) return NULL;
+  return (uint8_t *)HostAlloc((HostWord)count, 1);
+}
+
+SortFlag BuildTabWidthTable(void) {
+  SortCount length = SortState.LongestLineLength;
+  HostShowMessage("Calculating Tab Offsets...");
+  SortState.TabWidthTable = AllocateTabWidthTable(length);
+  if (SortState.TabWidthTable == NULL) {
+    ShowSortMessage("Out of memory expanding tabs, try turning this feature off...");
+    return 0;
+  }
+  TabWidthTableLength = length;
+  if (!FillTabWidthTable(SortState.TabWidthTable, length)) return 0;
+  FillOverflowTabWidths(length);
+  return 1;
+}
+
+// Returns the width of a tab at the 0-based output position `position`: its
+// TabWidthTable entry while the table reaches, else the host's width kept by
+// the build.
+static SortCount TabWidthAtPosition(SortCount position) {
+  if (position < TabWidthTableLength) return SortState.TabWidthTable[position + 1];
+  assert(TabWidthTableLength > 0 && position < EXPANSION_BUFFER_SIZE);
+  return OverflowTabWidths[position];
+}
+
+// Appends ch at *position of the work buffer and advances the position.
+// Returns nonzero while the buffer has room for more, 0 once it is full.
+static SortFlag AppendToWork(char *work, SortCount *position, char ch) {
+  work[(*position)++] = ch;
+  return *position < EXPANSION_BUFFER_SIZE;
+}
+
+// Expands the tabs of line into work until the output position reaches end,
+// a whole tab at a time, or the line's NUL has been appended. Sets *length to
+// the characters expanded, the NUL not counted. Returns nonzero on success; 0
+// when the buffer fills first.
+static SortFlag ExpandIntoWork(const char *line, SortCount end, char *work, SortCount *length) {
+  SortCount position = 0;
+  for (SortCount source = 0; position < end; source++) {
+    char ch = line[source];
+    if (ch == '\t') {
+      for (SortCount spaces = TabWidthAtPosition(position); spaces > 0; spaces--) {
+        if (!AppendToWork(work, &position, ' ')) return 0;
+      }
+      continue;
+    }
+    if (!AppendToWork(work, &position, ch)) return 0;
+    if (ch == '\0') {
+      *length = (SortCount)(position - 1);
+      return 1;
+    }
+  }
+  *length = position;
+  return 1;
+}
+
+// Returns a heap copy of columns begin to end of the expanded text in work,
+// which has length characters: what there is of them, and the empty text when
+// begin is 0 or beyond the text. Returns null when the heap has no room.
+static char *CopyKeyColumns(const char *work, SortCount length, SortCount begin, SortCount end) {
+  SortCount count = 0;
+  if (begin >= 1 && begin <= length) count = (SortCount)((end < length ? end : length) - begin + 1);
+  char *key = (char *)malloc((size_t)count + 1);
+  if (key == NULL) return NULL;
+  if (count > 0) memcpy(key, work + (begin - 1), count);
+  key[count] = '\0';
+  return key;
+}
+
+char *ExpandKeyText(const char *line, SortCount begin, SortCount end) {
+  assert(line != NULL && begin <= end);
+  assert(SortState.TabWidthTable != NULL);
+  char work[EXPANSION_BUFFER_SIZE];
+  SortCount length = 0;
+  if (!ExpandIntoWork(line, end, work, &length)) return NULL;
+  return CopyKeyColumns(work, length, begin, end);
+}
+
+// Returns the value of line's key with tab expansion: the number that starts
+// its expanded key text, 0.0 when there is no key text.
+static double ExpandedKeyValue(const char *line, SortCount begin, SortCount end) {
+  char *key = ExpandKeyText(line, begin, end);
+  if (key == NULL) return 0.0;
+  double value = ParseKeyNumber(key);
+  free(key);
+  return value;
+}
+
+// Returns the value of line's raw key: the number that starts the width
+// characters from column begin, fewer when the line ends first, none when it
+// has fewer than begin characters or begin is 0.
+static double RawKeyValue(const char *line, SortCount begin, SortCount width) {
+  assert(width < NUMERIC_KEY_BUFFER_SIZE);
+  char key[NUMERIC_KEY_BUFFER_SIZE];
+  key[0] = '\0';
+  if (begin >= 1 && strlen(line) >= begin) {
+    strncpy(key, line + (begin - 1), width);
+    key[width] = '\0';
+  }
+  return ParseKeyNumber(key);
+}
+
+double *BuildNumericKeyArray(SortCount begin, SortCount end) {
+  double *values = (double *)HostAlloc(SortState.LineCount, sizeof(double));
+  SortCount width = (SortCount)(end - begin + 1);
+  if (width > NUMERIC_KEY_WHOLE_WIDTH) width = NUMERIC_KEY_CUT_WIDTH;
+  if (values == NULL) {
+    ShowSortMessage("This feature is not yet implemented! (sort data exceeds memory)");
+    return NULL;
+  }
+  for (SortCount i = 0; i < SortState.LineCount; i++) {
+    const char *line = SortState.LineTable[i];
+    values[i] = SortState.ExpandTabs ? ExpandedKeyValue(line, begin, end) : RawKeyValue(line, begin, width);
+  }
+  return values;
+}

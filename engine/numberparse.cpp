@@ -1,0 +1,189 @@
+// The number reader of numeric keys: the value of the decimal number at the
+// start of a key text, correctly rounded to a double whatever the process's
+// locale.
+//
+// The key text is scanned by the key number rule alone: leading white space,
+// an optional sign, digits with an optional fraction (or a fraction alone), and
+// an optional exponent introduced by e, E, d or D. The scan keeps the number's
+// significant digits and its decimal exponent, and hands a canonical text
+// "[-]D.DDDE[-]X" to std::from_chars, which ignores the locale and rounds
+// correctly for any number of digits. The raw key never reaches a library
+// reader: those accept forms the rule has not (hexadecimal, inf, nan, the
+// decimal comma of a locale) and refuse the exponent letters d and D.
+#include <assert.h>
+#include <charconv>
+#include <float.h>
+#include <math.h>
+#include <stdint.h>
+#include <system_error>
+
+#include "keys.h"
+
+// Significant digits kept of a number. Every point halfway between two
+// neighbouring doubles is written with at most 767 significant digits, so
+// digits kept beyond that, plus one sticky nonzero digit standing for all that
+// were dropped, round exactly as the full digit string would.
+#define KEPT_DIGIT_LIMIT 800
+// The magnitude at which exponent and position counts stop growing, far
+// beyond any exponent a double can reach, so that the counts never overflow.
+#define EXPONENT_SATURATION 1000000000
+// A number whose first significant digit stands at a power of ten beyond this
+// is out of the range of doubles either way, and is decided without converting.
+#define EXPONENT_DECIDED 1000
+// The canonical text: sign, first digit, point, the other kept digits, the
+// sticky digit, the exponent letter, its sign and up to ten digits, the NUL.
+#define CANONICAL_TEXT_SIZE (KEPT_DIGIT_LIMIT + 18)
+
+// What the scan has found of one number.
+struct ScannedNumber {
+  char Digits[KEPT_DIGIT_LIMIT + 1];  // significant digits, the first nonzero; then the sticky digit
+  int32_t DigitCount;                 // characters used in Digits
+  int32_t DroppedNonzero;             // nonzero when a nonzero digit beyond the kept ones was dropped
+  int32_t Scale;                      // the value is Digits as an integer times ten to the Scale
+  int32_t Negative;                   // nonzero after a leading hyphen-minus
+};
+
+// Returns nonzero when ch is one of the white-space characters skipped before
+// a number: space, tab, line feed, vertical tab, form feed, carriage return.
+static int IsNumberSpace(char ch) { return ch == ' ' || (ch >= '\t' && ch <= '\r'); }
+
+// Returns nonzero when ch is a decimal digit; the locale plays no part.
+static int IsNumberDigit(char ch) { return ch >= '0' && ch <= '9'; }
+
+// Returns nonzero when ch introduces an exponent.
+static int IsExponentLetter(char ch) { return ch == 'e' || ch == 'E' || ch == 'd' || ch == 'D'; }
+
+// Returns a + b, held within plus or minus EXPONENT_SATURATION.
+static int32_t AddSaturated(int32_t a, int32_t b) {
+  int64_t sum = (int64_t)a + b;
+  if (sum > EXPONENT_SATURATION) return EXPONENT_SATURATION;
+  if (sum < -EXPONENT_SATURATION) return -EXPONENT_SATURATION;
+  return (int32_t)sum;
+}
+
+// Reads an optional sign at *cursor and moves past it. Returns nonzero for a
+// hyphen-minus.
+static int32_t ReadSign(const char **cursor) {
+  char ch = **cursor;
+  if (ch == '+' || ch == '-') (*cursor)++;
+  return ch == '-';
+}
+
+// Takes one mantissa digit into the scan. Leading zeros are not kept; a digit
+// beyond the kept ones only marks whether something nonzero was dropped.
+// Every fraction digit that is kept or leads moves the scale down, every
+// integer digit that is dropped moves it up.
+static void TakeDigit(ScannedNumber *number, char digit, int inFraction) {
+  if (number->DigitCount == 0 && digit == '0') {
+    if (inFraction) number->Scale = AddSaturated(number->Scale, -1);
+  } else if (number->DigitCount < KEPT_DIGIT_LIMIT) {
+    number->Digits[number->DigitCount++] = digit;
+    if (inFraction) number->Scale = AddSaturated(number->Scale, -1);
+  } else {
+    if (digit != '0') number->DroppedNonzero = 1;
+    if (!inFraction) number->Scale = AddSaturated(number->Scale, 1);
+  }
+}
+
+// Takes the run of digits at *cursor into the scan and moves past it.
+static void ReadDigitRun(const char **cursor, ScannedNumber *number, int inFraction) {
+  for (; IsNumberDigit(**cursor); (*cursor)++) TakeDigit(number, **cursor, inFraction);
+}
+
+// Reads the exponent at cursor, if one stands there in full: a letter, an
+// optional sign and at least one digit. Returns its value, or 0 when none.
+static int32_t ReadExponent(const char *cursor) {
+  if (!IsExponentLetter(*cursor)) return 0;
+  cursor++;
+  int32_t negative = ReadSign(&cursor);
+  int32_t exponent = 0;
+  for (; IsNumberDigit(*cursor); cursor++) {
+    if (exponent <= EXPONENT_SATURATION / 10) exponent = exponent * 10 + (*cursor - '0');
+  }
+  if (exponent > EXPONENT_SATURATION) exponent = EXPONENT_SATURATION;
+  return negative ? -exponent : exponent;
+}
+
+// Scans the number at the start of text into number. Returns nonzero when a
+// number begins there, 0 when none does.
+static int ScanNumber(const char *text, ScannedNumber *number) {
+  const char *cursor = text;
+  while (IsNumberSpace(*cursor)) cursor++;
+  number->Negative = ReadSign(&cursor);
+  int leadingDigit = IsNumberDigit(*cursor);
+  if (!leadingDigit && !(cursor[0] == '.' && IsNumberDigit(cursor[1]))) return 0;
+  ReadDigitRun(&cursor, number, 0);
+  if (*cursor == '.') {
+    cursor++;
+    ReadDigitRun(&cursor, number, 1);
+  }
+  number->Scale = AddSaturated(number->Scale, ReadExponent(cursor));
+  if (number->DroppedNonzero) {
+    // The sticky digit, one place below the last kept one.
+    number->Digits[number->DigitCount++] = '1';
+    number->Scale = AddSaturated(number->Scale, -1);
+  }
+  return 1;
+}
+
+// Writes the canonical text of a scanned number with at least one significant
+// digit: "[-]D.DDDE[-]X", exponent of the first digit. Returns nonzero on
+// success.
+static int WriteCanonicalText(const ScannedNumber *number, int32_t leadExponent, char *text) {
+  assert(number->DigitCount > 0);
+  char *out = text;
+  if (number->Negative) *out++ = '-';
+  *out++ = number->Digits[0];
+  *out++ = '.';
+  if (number->DigitCount == 1) *out++ = '0';
+  for (int32_t i = 1; i < number->DigitCount; i++) *out++ = number->Digits[i];
+  *out++ = 'E';
+  std::to_chars_result written = std::to_chars(out, text + CANONICAL_TEXT_SIZE - 1, leadExponent);
+  if (written.ec != std::errc()) return 0;
+  *written.ptr = '\0';
+  return 1;
+}
+
+// Returns the value of a number too large for a double: infinity in the
+// 32-bit profile, the largest finite double in the 16-bit profile, whose run
+// time stops there; with the number's sign.
+static double OverflowValue(int32_t negative) {
+#if defined(LINARR_PROFILE16)
+  double magnitude = DBL_MAX;
+#else
+  double magnitude = HUGE_VAL;
+#endif
+  return negative ? -magnitude : magnitude;
+}
+
+// Returns the double nearest to the scanned number, which has at least one
+// significant digit.
+static double ConvertScannedNumber(const ScannedNumber *number) {
+  int32_t leadExponent = AddSaturated(number->Scale, number->DigitCount - 1);
+  if (leadExponent > EXPONENT_DECIDED) return OverflowValue(number->Negative);
+  if (leadExponent < -EXPONENT_DECIDED) return 0.0;
+  char text[CANONICAL_TEXT_SIZE];
+  int written = WriteCanonicalText(number, leadExponent, text);
+  assert(written);
+  (void)written;
+  double value = 0.0;
+  const char *end = text;
+  while (*end != '\0') end++;
+  std::from_chars_result read = std::from_chars(text, end, value, std::chars_format::scientific);
+  assert(read.ptr == end || read.ec != std::errc());
+  if (read.ec == std::errc::result_out_of_range)
+    return leadExponent > 0 ? OverflowValue(number->Negative) : 0.0;
+  return value;
+}
+
+double ParseKeyNumber(const char *text) {
+  assert(text != NULL);
+  ScannedNumber number;
+  number.DigitCount = 0;
+  number.DroppedNonzero = 0;
+  number.Scale = 0;
+  number.Negative = 0;
+  if (!ScanNumber(text, &number)) return 0.0;
+  if (number.DigitCount == 0) return number.Negative ? -0.0 : 0.0;
+  return ConvertScannedNumber(&number);
+}
