@@ -1,3 +1,124 @@
-# The Windows build (win32 preset): linarr.dll and the stand-in host, built
-# with mingw-w64. Filled in with the Windows deliverable.
-message(STATUS "win32: nothing to build yet")
+# The Windows build (win32 preset): linarr.dll (Linarr32) and the stand-in
+# host API library hostapi.dll, cross-compiled with mingw-w64 i686.
+#
+# linarr.dll is the extension's sources compiled against the real <windows.h>,
+# its exports fixed by resources/linarr.def alone, the host API imported by
+# ordinal from hostapi.dll through an import library that dlltool makes from
+# host/hostapi.def, and the run time linked in statically, so that the library
+# needs nothing beyond kernel32, user32, msvcrt and hostapi.dll.
+
+set(LINARR_HOSTAPI_DEF ${CMAKE_SOURCE_DIR}/host/hostapi.def)
+set(LINARR_EXPORTS_DEF ${CMAKE_SOURCE_DIR}/resources/linarr.def)
+# The host API list is read at configure time, so editing it reconfigures.
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${LINARR_HOSTAPI_DEF}
+                                                               ${CMAKE_SOURCE_DIR}/host/hostapi.h)
+
+# Static run time, no automatic exports, and a stripped Release build.
+set(LINARR_WIN32_LINK_OPTIONS -static -static-libgcc -static-libstdc++ -Wl,--exclude-all-symbols
+    -Wl,--no-insert-timestamp $<$<CONFIG:Release>:-s>)
+
+# ---- The host API: one list of ordinals --------------------------------------
+
+# Sets `out` to the "NAME@ORDINAL" entries of HOST_OPERATIONS in host/hostapi.h.
+function(linarr_header_operations out)
+  file(READ ${CMAKE_SOURCE_DIR}/host/hostapi.h header)
+  string(REGEX MATCHALL "OP\\(([0-9]+), (Host[A-Za-z0-9]+)," entries "${header}")
+  set(result "")
+  foreach(entry IN LISTS entries)
+    string(REGEX REPLACE "OP\\(([0-9]+), (Host[A-Za-z0-9]+)," "\\2@\\1" entry "${entry}")
+    list(APPEND result ${entry})
+  endforeach()
+  if(NOT result)
+    message(FATAL_ERROR "host/hostapi.h: no HOST_OPERATIONS entries found")
+  endif()
+  set(${out} ${result} PARENT_SCOPE)
+endfunction()
+
+# Sets `out` to the "NAME@ORDINAL" entries of host/hostapi.def; fails on any
+# line that is not a comment, the LIBRARY line, EXPORTS or "NAME @N NONAME".
+function(linarr_def_operations out)
+  file(STRINGS ${LINARR_HOSTAPI_DEF} lines)
+  set(result "")
+  set(number 0)
+  foreach(line IN LISTS lines)
+    math(EXPR number "${number} + 1")
+    string(STRIP "${line}" line)
+    if(line STREQUAL "" OR line MATCHES "^;" OR line STREQUAL "EXPORTS" OR line STREQUAL "LIBRARY hostapi.dll")
+      continue()
+    elseif(line MATCHES "^(Host[A-Za-z0-9]+) @([0-9]+) NONAME$")
+      list(APPEND result "${CMAKE_MATCH_1}@${CMAKE_MATCH_2}")
+    else()
+      message(FATAL_ERROR "host/hostapi.def:${number}: not an ordinal-only export: ${line}")
+    endif()
+  endforeach()
+  set(${out} ${result} PARENT_SCOPE)
+endfunction()
+
+linarr_header_operations(LINARR_HEADER_OPERATIONS)
+linarr_def_operations(LINARR_DEF_OPERATIONS)
+set(sorted_header ${LINARR_HEADER_OPERATIONS})
+set(sorted_def ${LINARR_DEF_OPERATIONS})
+list(SORT sorted_header)
+list(SORT sorted_def)
+if(NOT sorted_header STREQUAL sorted_def)
+  message(FATAL_ERROR "host/hostapi.def does not list the operations of host/hostapi.h:\n"
+                      "  header: ${sorted_header}\n  def:    ${sorted_def}")
+endif()
+
+# The stand-in hostapi.dll's own module definition, written from the same list:
+# each operation exported by ordinal only, bound to the editor's EditorOp_ function.
+set(LINARR_HOSTAPI_BUILD_DEF ${CMAKE_BINARY_DIR}/hostapi-build.def)
+set(def_text "; Written by cmake/win32.cmake from host/hostapi.def; do not edit.\nLIBRARY hostapi.dll\nEXPORTS\n")
+foreach(entry IN LISTS LINARR_DEF_OPERATIONS)
+  string(REGEX REPLACE "^(.*)@(.*)$" "  \\1 = EditorOp_\\1 @\\2 NONAME\n" line "${entry}")
+  string(APPEND def_text "${line}")
+endforeach()
+file(CONFIGURE OUTPUT ${LINARR_HOSTAPI_BUILD_DEF} CONTENT "${def_text}")
+
+# The import library the extension links against: ordinals only, no names.
+set(LINARR_HOSTAPI_IMPLIB ${CMAKE_BINARY_DIR}/libhostapi-imports.a)
+add_custom_command(
+  OUTPUT ${LINARR_HOSTAPI_IMPLIB}
+  COMMAND ${CMAKE_DLLTOOL} -d ${LINARR_HOSTAPI_DEF} -D hostapi.dll -l ${LINARR_HOSTAPI_IMPLIB}
+  DEPENDS ${LINARR_HOSTAPI_DEF}
+  COMMENT "Import library of hostapi.dll (ordinals only)")
+add_custom_target(hostapi_imports DEPENDS ${LINARR_HOSTAPI_IMPLIB})
+
+# ---- linarr.dll ---------------------------------------------------------------
+
+file(GLOB LINARR_SOURCES CONFIGURE_DEPENDS
+  ${CMAKE_SOURCE_DIR}/host/*.cpp
+  ${CMAKE_SOURCE_DIR}/dialog/*.cpp
+  ${CMAKE_SOURCE_DIR}/engine/*.cpp)
+
+add_library(linarr SHARED ${LINARR_SOURCES} ${LINARR_EXPORTS_DEF})
+set_target_properties(linarr PROPERTIES PREFIX "" OUTPUT_NAME linarr
+                                        LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}
+                                        RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+add_dependencies(linarr hostapi_imports)
+target_link_libraries(linarr PRIVATE ${LINARR_HOSTAPI_IMPLIB} user32 kernel32)
+target_link_options(linarr PRIVATE ${LINARR_WIN32_LINK_OPTIONS})
+set_property(TARGET linarr APPEND PROPERTY LINK_DEPENDS ${LINARR_HOSTAPI_IMPLIB} ${LINARR_EXPORTS_DEF})
+
+# Resources: dialogs 101 and 102, the card cursors and bitmap 102, compiled
+# with windres once the resource script and its generator are in the tree.
+include(${CMAKE_SOURCE_DIR}/cmake/resources.cmake)
+if(EXISTS ${CMAKE_SOURCE_DIR}/resources/linarr.rc AND COMMAND linarr_windows_resources)
+  linarr_windows_resources(linarr)
+else()
+  message(STATUS "win32: resources/linarr.rc or its generator not there yet; linarr.dll has no resources")
+endif()
+
+# ---- hostapi.dll: the stand-in host API ---------------------------------------
+
+file(GLOB LINARR_EDITOR_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/editor/*.cpp)
+if(LINARR_EDITOR_SOURCES)
+  add_library(hostapi SHARED ${LINARR_EDITOR_SOURCES} ${LINARR_HOSTAPI_BUILD_DEF})
+  set_target_properties(hostapi PROPERTIES PREFIX "" OUTPUT_NAME hostapi
+                                           LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}
+                                           RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+  target_include_directories(hostapi PRIVATE ${CMAKE_SOURCE_DIR}/editor ${CMAKE_SOURCE_DIR})
+  target_link_options(hostapi PRIVATE ${LINARR_WIN32_LINK_OPTIONS})
+else()
+  message(STATUS "win32: no editor sources yet; hostapi.dll is not built")
+endif()
