@@ -5,34 +5,28 @@
 // The key text is scanned by the key number rule alone: leading white space,
 // an optional sign, digits with an optional fraction (or a fraction alone), and
 // an optional exponent introduced by e, E, d or D. The scan keeps the number's
-// significant digits and its decimal exponent, and hands a canonical text
-// "[-]D.DDDE[-]X" to std::from_chars, which ignores the locale and rounds
-// correctly for any number of digits. The raw key never reaches a library
+// significant digits and its decimal exponent, which numberround.cpp rounds to
+// a double by exact integer arithmetic. The key text never reaches a library
 // reader: those accept forms the rule has not (hexadecimal, inf, nan, the
-// decimal comma of a locale) and refuse the exponent letters d and D.
+// decimal comma of a locale), refuse the exponent letters d and D, and on
+// 32-bit x86 miss the nearest double for some numbers.
 #include <assert.h>
-#include <charconv>
 #include <float.h>
 #include <math.h>
 #include <stdint.h>
-#include <system_error>
 
 #include "keys.h"
+#include "numberround.h"
 
-// Significant digits kept of a number. Every point halfway between two
-// neighbouring doubles is written with at most 767 significant digits, so
-// digits kept beyond that, plus one sticky nonzero digit standing for all that
-// were dropped, round exactly as the full digit string would.
-#define KEPT_DIGIT_LIMIT 800
+// Significant digits kept of a number, and room for one sticky digit after
+// them. Every point halfway between two neighbouring doubles is written with at
+// most 767 significant digits, so 800 kept digits, plus one nonzero digit
+// standing for all that were dropped when any of them was nonzero, round
+// exactly as the full digit string would.
+#define KEPT_DIGIT_LIMIT (ROUND_DIGIT_LIMIT - 1)
 // The magnitude at which exponent and position counts stop growing, far
 // beyond any exponent a double can reach, so that the counts never overflow.
 #define EXPONENT_SATURATION 1000000000
-// A number whose first significant digit stands at a power of ten beyond this
-// is out of the range of doubles either way, and is decided without converting.
-#define EXPONENT_DECIDED 1000
-// The canonical text: sign, first digit, point, the other kept digits, the
-// sticky digit, the exponent letter, its sign and up to ten digits, the NUL.
-#define CANONICAL_TEXT_SIZE (KEPT_DIGIT_LIMIT + 18)
 
 // What the scan has found of one number.
 struct ScannedNumber {
@@ -126,24 +120,6 @@ static int ScanNumber(const char *text, ScannedNumber *number) {
   return 1;
 }
 
-// Writes the canonical text of a scanned number with at least one significant
-// digit: "[-]D.DDDE[-]X", exponent of the first digit. Returns nonzero on
-// success.
-static int WriteCanonicalText(const ScannedNumber *number, int32_t leadExponent, char *text) {
-  assert(number->DigitCount > 0);
-  char *out = text;
-  if (number->Negative) *out++ = '-';
-  *out++ = number->Digits[0];
-  *out++ = '.';
-  if (number->DigitCount == 1) *out++ = '0';
-  for (int32_t i = 1; i < number->DigitCount; i++) *out++ = number->Digits[i];
-  *out++ = 'E';
-  std::to_chars_result written = std::to_chars(out, text + CANONICAL_TEXT_SIZE - 1, leadExponent);
-  if (written.ec != std::errc()) return 0;
-  *written.ptr = '\0';
-  return 1;
-}
-
 // Returns the value of a number too large for a double: infinity in the
 // 32-bit profile, the largest finite double in the 16-bit profile, whose run
 // time stops there; with the number's sign.
@@ -157,23 +133,13 @@ static double OverflowValue(int32_t negative) {
 }
 
 // Returns the double nearest to the scanned number, which has at least one
-// significant digit.
+// significant digit; a number too large for a double gives the profile's
+// overflow value.
 static double ConvertScannedNumber(const ScannedNumber *number) {
-  int32_t leadExponent = AddSaturated(number->Scale, number->DigitCount - 1);
-  if (leadExponent > EXPONENT_DECIDED) return OverflowValue(number->Negative);
-  if (leadExponent < -EXPONENT_DECIDED) return 0.0;
-  char text[CANONICAL_TEXT_SIZE];
-  int written = WriteCanonicalText(number, leadExponent, text);
-  assert(written);
-  (void)written;
-  double value = 0.0;
-  const char *end = text;
-  while (*end != '\0') end++;
-  std::from_chars_result read = std::from_chars(text, end, value, std::chars_format::scientific);
-  assert(read.ptr == end || read.ec != std::errc());
-  if (read.ec == std::errc::result_out_of_range)
-    return leadExponent > 0 ? OverflowValue(number->Negative) : 0.0;
-  return value;
+  int32_t overflow = 0;
+  double magnitude = RoundDecimalToDouble(number->Digits, number->DigitCount, number->Scale, &overflow);
+  if (overflow) return OverflowValue(number->Negative);
+  return number->Negative ? -magnitude : magnitude;
 }
 
 double ParseKeyNumber(const char *text) {
