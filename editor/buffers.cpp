@@ -1,0 +1,132 @@
+// Setting up buffers and selections from a test or a scenario, and looking at
+// them afterwards.
+#include "hoststate.h"
+
+namespace editor {
+
+using detail::Buffer;
+using detail::State;
+
+// Makes an empty buffer with the given name and settings; returns it.
+static Buffer &AddBuffer(const std::string &name, bool crlf, const detail::TabStops &tabs) {
+  auto buffer = std::make_unique<Buffer>();
+  buffer->handle = static_cast<int>(State().buffers.size()) + 1;
+  buffer->name = name;
+  buffer->crlf = crlf;
+  buffer->tabs = tabs;
+  detail::SetLines(*buffer, {});
+  State().buffers.push_back(std::move(buffer));
+  return *State().buffers.back();
+}
+
+namespace detail {
+
+// Used by HostCreateBuffer: an empty buffer that takes the line-end style and
+// tab stops of the current buffer (defaults when there is none). Returns it.
+Buffer &AddCreatedBuffer(const std::string &name) {
+  if (State().current == 0) return AddBuffer(name, false, TabStops());
+  const Buffer &current = BufferFor(State().current);
+  return AddBuffer(name, current.crlf, current.tabs);
+}
+
+}  // namespace detail
+
+int NewBuffer(const std::string &name, const std::vector<std::string> &lines, bool crlf) {
+  Buffer &buffer = AddBuffer(name, crlf, detail::TabStops());
+  detail::SetLines(buffer, lines);
+  State().current = buffer.handle;
+  return buffer.handle;
+}
+
+void SetEol(bool crlf) { detail::CurrentForSetup().crlf = crlf; }
+
+void SetTabs(int interval) {
+  if (interval < 1)
+    throw std::invalid_argument("tab interval must be at least 1: " + std::to_string(interval));
+  detail::CurrentForSetup().tabs = detail::TabStops{interval, {}};
+}
+
+void SetTabStops(const std::vector<int> &stops) {
+  detail::CheckTabStops(stops);
+  detail::CurrentForSetup().tabs = detail::TabStops{8, stops};
+}
+
+void SelectNone() {
+  Buffer &buffer = detail::CurrentForSetup();
+  buffer.hasSelection = false;
+  buffer.marking = false;
+}
+
+// Checks that a selection lies within the buffer and its columns are in order.
+static void CheckSelection(const Buffer &buffer, int firstLine, int firstColumn, int lastLine,
+                           int lastColumn) {
+  HostLong lines = detail::LineCount(buffer);
+  if (firstLine < 1 || lastLine < firstLine || lastLine > lines)
+    throw std::invalid_argument("selection lines " + std::to_string(firstLine) + " to " +
+                                std::to_string(lastLine) + " do not lie within the buffer's " +
+                                std::to_string(lines) + " lines");
+  if (firstColumn < 1 || lastColumn < firstColumn)
+    throw std::invalid_argument("selection columns " + std::to_string(firstColumn) + " to " +
+                                std::to_string(lastColumn) + " are not 1-based and in order");
+}
+
+void SelectType(int type, int firstLine, int firstColumn, int lastLine, int lastColumn) {
+  Buffer &buffer = detail::CurrentForSetup();
+  CheckSelection(buffer, firstLine, firstColumn, lastLine, lastColumn);
+  buffer.selection = Selection{type, firstLine, firstColumn, lastLine, lastColumn};
+  buffer.hasSelection = true;
+  buffer.marking = false;
+}
+
+void SelectLines(int first, int last) { SelectType(3, first, 1, last, 1); }
+
+void SelectBlock(int firstLine, int firstColumn, int lastLine, int lastColumn) {
+  SelectType(4, firstLine, firstColumn, lastLine, lastColumn);
+}
+
+std::optional<Selection> ReportedSelection(int buffer) {
+  const Buffer &target = detail::BufferFor(buffer);
+  if (!target.hasSelection) return std::nullopt;
+  return detail::Reported(target);
+}
+
+std::vector<std::string> Lines(int buffer) { return detail::LinesOf(detail::BufferFor(buffer)); }
+
+int CurrentBuffer() { return State().current; }
+
+std::vector<int> Buffers() {
+  std::vector<int> handles;
+  for (const auto &buffer : State().buffers) handles.push_back(buffer->handle);
+  return handles;
+}
+
+std::string BufferName(int buffer) { return detail::BufferFor(buffer).name; }
+
+bool BufferCrlf(int buffer) { return detail::BufferFor(buffer).crlf; }
+
+std::pair<int, int> Cursor(int buffer) {
+  const Buffer &target = detail::BufferFor(buffer);
+  return {target.cursorLine, target.cursorColumn};
+}
+
+// Formats a buffer's `dump` heading.
+static std::string DumpHeading(const Buffer &buffer) {
+  std::string line = "buffer " + Quote(buffer.name);
+  if (buffer.handle == State().current) line += " current";
+  if (!buffer.hasSelection) return line + " none";
+  Selection s = detail::Reported(buffer);
+  return line + " type " + std::to_string(s.type) + " " + std::to_string(s.firstLine) + " " +
+         std::to_string(s.firstColumn) + " " + std::to_string(s.lastLine) + " " +
+         std::to_string(s.lastColumn);
+}
+
+std::vector<std::string> DumpBuffers() {
+  std::vector<std::string> out;
+  for (const auto &buffer : State().buffers) {
+    out.push_back(DumpHeading(*buffer));
+    for (const std::string &text : detail::LinesOf(*buffer)) out.push_back(text.empty() ? "|" : "| " + text);
+  }
+  return out;
+}
+
+}  // namespace editor

@@ -1,0 +1,145 @@
+// The text of a buffer: reading at the cursor, inserting, deleting a
+// selection and measuring lines. See hoststate.h for the piece model.
+#include <algorithm>
+
+#include "hoststate.h"
+
+namespace editor {
+namespace detail {
+
+void SetLines(Buffer &buffer, const std::vector<std::string> &lines) {
+  std::vector<std::string> pieces(lines);
+  pieces.emplace_back();  // what follows the last line end: nothing
+  buffer.pieces.assign(std::move(pieces));
+}
+
+HostLong LineCount(const Buffer &buffer) {
+  size_t pieces = buffer.pieces.size();
+  if (pieces > 1 && buffer.pieces.at(pieces - 1).empty()) pieces--;
+  return static_cast<HostLong>(pieces);
+}
+
+std::vector<std::string> LinesOf(const Buffer &buffer) {
+  std::vector<std::string> lines;
+  HostLong count = LineCount(buffer);
+  lines.reserve(count);
+  for (HostLong k = 0; k < count; k++) lines.push_back(buffer.pieces.at(k));
+  return lines;
+}
+
+std::string ReadAtCursor(const Buffer &buffer, HostLong count) {
+  if (count <= 0 || buffer.cursorLine < 1) return "";
+  if (static_cast<size_t>(buffer.cursorLine) > buffer.pieces.size()) return "";
+  const std::string &line = buffer.pieces.at(buffer.cursorLine - 1);
+  size_t from = static_cast<size_t>(buffer.cursorColumn - 1);
+  if (from >= line.size()) return "";
+  return line.substr(from, static_cast<size_t>(count));
+}
+
+// Splits text at "\n" and "\r\n"; n line ends give n + 1 segments.
+static std::vector<std::string> SplitAtLineEnds(const std::string &text) {
+  std::vector<std::string> segments(1);
+  for (size_t k = 0; k < text.size(); k++) {
+    if (text[k] == '\n') {
+      segments.emplace_back();
+    } else if (text[k] == '\r' && k + 1 < text.size() && text[k + 1] == '\n') {
+      segments.emplace_back();
+      k++;
+    } else {
+      segments.back() += text[k];
+    }
+  }
+  return segments;
+}
+
+// Makes sure the cursor's line exists and reaches the cursor's column,
+// adding empty lines and padding with spaces.
+static void ReachCursor(Buffer &buffer) {
+  while (buffer.pieces.size() < static_cast<size_t>(buffer.cursorLine)) buffer.pieces.push_back("");
+  std::string &line = buffer.pieces.at(buffer.cursorLine - 1);
+  size_t column = static_cast<size_t>(buffer.cursorColumn - 1);
+  if (line.size() < column) line.append(column - line.size(), ' ');
+}
+
+void InsertAtCursor(Buffer &buffer, const std::string &text) {
+  if (text.empty()) return;
+  ReachCursor(buffer);
+  std::vector<std::string> segments = SplitAtLineEnds(text);
+  size_t index = static_cast<size_t>(buffer.cursorLine - 1);
+  size_t column = static_cast<size_t>(buffer.cursorColumn - 1);
+  std::string &line = buffer.pieces.at(index);
+  if (segments.size() == 1) {
+    line.insert(column, segments[0]);
+    buffer.cursorColumn += static_cast<HostLong>(segments[0].size());
+    return;
+  }
+  std::string suffix = line.substr(column);
+  line.erase(column);
+  line += segments[0];
+  for (size_t k = 1; k + 1 < segments.size(); k++) buffer.pieces.insert(index + k, segments[k]);
+  size_t last = segments.size() - 1;
+  buffer.pieces.insert(index + last, segments[last] + suffix);
+  buffer.cursorLine += static_cast<HostLong>(last);
+  buffer.cursorColumn = static_cast<HostLong>(segments[last].size()) + 1;
+}
+
+// Removes whole lines first..last with their line ends.
+static void DeleteLines(Buffer &buffer, HostLong first, HostLong last) {
+  size_t from = static_cast<size_t>(first - 1);
+  size_t to = std::min(static_cast<size_t>(last), buffer.pieces.size());
+  if (from >= to) return;
+  bool tailRemoved = to == buffer.pieces.size();
+  buffer.pieces.erase(from, to - from);
+  // The last line had no line end; what stays now ends with one.
+  if (tailRemoved) buffer.pieces.push_back("");
+}
+
+// Removes columns first..last of lines firstLine..lastLine.
+static void DeleteColumns(Buffer &buffer, const Selection &block) {
+  HostLong lastLine = std::min<HostLong>(block.lastLine, static_cast<HostLong>(buffer.pieces.size()));
+  size_t from = static_cast<size_t>(block.firstColumn - 1);
+  size_t width = static_cast<size_t>(block.lastColumn - block.firstColumn + 1);
+  for (HostLong line = block.firstLine; line <= lastLine; line++) {
+    std::string &text = buffer.pieces.at(line - 1);
+    if (from < text.size()) text.erase(from, width);
+  }
+}
+
+void DeleteSelected(Buffer &buffer) {
+  Selection selection = Reported(buffer);
+  if (selection.type == 4) {
+    DeleteColumns(buffer, selection);
+    buffer.cursorColumn = selection.firstColumn;
+  } else {
+    DeleteLines(buffer, selection.firstLine, selection.lastLine);
+    buffer.cursorColumn = 1;
+  }
+  buffer.cursorLine = selection.firstLine;
+  buffer.hasSelection = false;
+}
+
+HostLong WidestInCharacters(const Buffer &buffer, HostLong first, HostLong last) {
+  HostLong widest = 0;
+  last = std::min(last, LineCount(buffer));
+  for (HostLong line = std::max<HostLong>(first, 1); line <= last; line++)
+    widest = std::max(widest, static_cast<HostLong>(buffer.pieces.at(line - 1).size()));
+  return widest;
+}
+
+// The width of a text in display columns, tabs expanded by the buffer's stops.
+static HostLong DisplayWidth(const Buffer &buffer, const std::string &text) {
+  HostLong column = 1;
+  for (char c : text) column = c == '\t' ? NextTabStop(buffer.tabs, column) : column + 1;
+  return column - 1;
+}
+
+HostLong WidestInDisplayColumns(const Buffer &buffer, HostLong first, HostLong last) {
+  HostLong widest = 0;
+  last = std::min(last, LineCount(buffer));
+  for (HostLong line = std::max<HostLong>(first, 1); line <= last; line++)
+    widest = std::max(widest, DisplayWidth(buffer, buffer.pieces.at(line - 1)));
+  return widest;
+}
+
+}  // namespace detail
+}  // namespace editor

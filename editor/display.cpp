@@ -1,0 +1,157 @@
+// The message line, the display, the main window, and the buffers and
+// windows the extension creates.
+#include <cstdarg>
+#include <cstdio>
+
+#include "hostops.h"
+#include "hoststate.h"
+
+namespace editor {
+namespace detail {
+
+// Returns true for the progress texts that --quiet-progress leaves out of
+// the transcript.
+static bool IsProgressText(const std::string &text) {
+  for (const char *prefix : {"Sorting (", "Preparing for Sort (reading line", "Inserting (line"})
+    if (text.rfind(prefix, 0) == 0) return true;
+  return false;
+}
+
+// Puts a text on the message line and into the transcript.
+static void ShowOnMessageLine(const std::string &text) {
+  State().messages.push_back(text);
+  if (State().quietProgress && IsProgressText(text)) return;
+  Emit("message " + Quote(text));
+}
+
+// Formats like vsnprintf, into a string of any length.
+static std::string FormatText(const char *format, va_list values) {
+  va_list measure;
+  va_copy(measure, values);
+  int length = std::vsnprintf(nullptr, 0, format, measure);
+  va_end(measure);
+  if (length < 0) Misuse(std::string("HostShowMessageFormatted cannot format ") + Quote(format));
+  std::string text(static_cast<size_t>(length) + 1, '\0');
+  std::vsnprintf(&text[0], text.size(), format, values);
+  text.resize(static_cast<size_t>(length));
+  return text;
+}
+
+// The window with this handle; HostMisuse when unknown.
+static Window &WindowForOperation(HostHandle handle, const char *operation) {
+  std::vector<Window> &windows = State().windows;
+  if (handle < kFirstWindow || handle - kFirstWindow >= windows.size())
+    Misuse(std::string(operation) + " of unknown window " + std::to_string(handle));
+  return windows[handle - kFirstWindow];
+}
+
+// Checks an argument the host defines as 0.
+static void CheckZero(long long value, const char *operation) {
+  if (value != 0) Misuse(std::string(operation) + " expects 0, not " + std::to_string(value));
+}
+
+// Makes the empty buffer of HostCreateBuffer; returns its handle.
+static HostHandle CreateBuffer(const char *name) {
+  if (name == nullptr) Misuse("HostCreateBuffer with a null name");
+  return static_cast<HostHandle>(AddCreatedBuffer(name).handle);
+}
+
+// Shows a buffer in a window.
+static void Attach(Window &window, const Buffer &buffer) { window.buffer = buffer.handle; }
+
+}  // namespace detail
+}  // namespace editor
+
+using namespace editor::detail;
+
+extern "C" void EditorOp_HostShowMessage(const char *text) {
+  RecordCall(HostOrdinal_HostShowMessage, "HostShowMessage", text);
+  if (text == nullptr) Misuse("HostShowMessage of a null text");
+  ShowOnMessageLine(text);
+}
+
+// Logs the format and then the formatted text.
+extern "C" void EditorOp_HostShowMessageFormatted(HostShort zero, const char *format, ...) {
+  if (format == nullptr) Misuse("HostShowMessageFormatted with a null format");
+  va_list values;
+  va_start(values, format);
+  std::string text = FormatText(format, values);
+  va_end(values);
+  RecordCall(HostOrdinal_HostShowMessageFormatted, "HostShowMessageFormatted", zero, format, text.c_str());
+  CheckZero(zero, "HostShowMessageFormatted");
+  ShowOnMessageLine(text);
+}
+
+extern "C" void EditorOp_HostUpdateDisplay(void) {
+  RecordCall(HostOrdinal_HostUpdateDisplay, "HostUpdateDisplay");
+  State().displayUpdates++;
+}
+
+extern "C" HostWord EditorOp_HostMainWindow(void) {
+  RecordCall(HostOrdinal_HostMainWindow, "HostMainWindow");
+  return editor::kMainWindow;
+}
+
+#if defined(LINARR_PROFILE16)
+
+// The 16-bit host makes the buffer for a window made before it.
+extern "C" HostHandle EditorOp_HostCreateBuffer(HostHandle window, const char *name, HostLong zero,
+                                                HostShort zero16) {
+  RecordCall(HostOrdinal_HostCreateBuffer, "HostCreateBuffer", window, name, zero, zero16);
+  WindowForOperation(window, "HostCreateBuffer");
+  CheckZero(zero, "HostCreateBuffer");
+  CheckZero(zero16, "HostCreateBuffer");
+  HostHandle buffer = CreateBuffer(name);
+  BufferForOperation(buffer, "HostCreateBuffer").createdFor = window;
+  return buffer;
+}
+
+// Shows the buffer in the window it was made for, else in the current window.
+extern "C" void EditorOp_HostAttachBuffer(HostHandle buffer) {
+  RecordCall(HostOrdinal_HostAttachBuffer, "HostAttachBuffer", buffer);
+  Buffer &target = BufferForOperation(buffer, "HostAttachBuffer");
+  HostHandle window = target.createdFor != 0 ? target.createdFor : State().currentWindow;
+  if (window == 0) Misuse("HostAttachBuffer with no window to attach to");
+  Attach(WindowForOperation(window, "HostAttachBuffer"), target);
+}
+
+#else
+
+extern "C" HostHandle EditorOp_HostCreateBuffer(const char *name, HostLong zero1, HostLong zero2) {
+  RecordCall(HostOrdinal_HostCreateBuffer, "HostCreateBuffer", name, zero1, zero2);
+  CheckZero(zero1, "HostCreateBuffer");
+  CheckZero(zero2, "HostCreateBuffer");
+  return CreateBuffer(name);
+}
+
+extern "C" void EditorOp_HostAttachBuffer(HostHandle window, HostHandle buffer) {
+  RecordCall(HostOrdinal_HostAttachBuffer, "HostAttachBuffer", window, buffer);
+  Window &target = WindowForOperation(window, "HostAttachBuffer");
+  Attach(target, BufferForOperation(buffer, "HostAttachBuffer"));
+}
+
+#endif
+
+// Makes a window showing nothing yet; the placement values are not used.
+extern "C" HostHandle EditorOp_HostCreateWindow(HostWord x, HostWord y, HostWord width, HostWord height,
+                                                HostLong zero) {
+  RecordCall(HostOrdinal_HostCreateWindow, "HostCreateWindow", x, y, width, height, zero);
+  CheckZero(zero, "HostCreateWindow");
+  std::vector<Window> &windows = State().windows;
+  HostHandle handle = kFirstWindow + static_cast<HostHandle>(windows.size());
+  windows.push_back(Window{handle, 0});
+  return handle;
+}
+
+// Makes a window current, and with it the buffer it shows.
+extern "C" void EditorOp_HostSetCurrentWindow(HostHandle window) {
+  RecordCall(HostOrdinal_HostSetCurrentWindow, "HostSetCurrentWindow", window);
+  const Window &target = WindowForOperation(window, "HostSetCurrentWindow");
+  State().currentWindow = window;
+  if (target.buffer != 0) State().current = target.buffer;
+}
+
+extern "C" void EditorOp_HostSetCurrentBuffer(HostHandle buffer) {
+  RecordCall(HostOrdinal_HostSetCurrentBuffer, "HostSetCurrentBuffer", buffer);
+  State().current = BufferForOperation(buffer, "HostSetCurrentBuffer").handle;
+}

@@ -1,0 +1,71 @@
+// The one host: its state, Reset, the transcript and buffer lookup.
+#include "hostops.h"
+#include "hoststate.h"
+
+namespace editor {
+
+namespace detail {
+
+HostState &State() {
+  static HostState state;
+  return state;
+}
+
+void Misuse(const std::string &what) { throw HostMisuse("host misuse: " + what); }
+
+void Emit(const std::string &line) {
+  HostState &state = State();
+  if (state.sink) state.sink(line);
+}
+
+Buffer &BufferFor(int handle) {
+  HostState &state = State();
+  if (handle < 1 || static_cast<size_t>(handle) > state.buffers.size())
+    throw std::invalid_argument("no buffer with handle " + std::to_string(handle));
+  return *state.buffers[handle - 1];
+}
+
+Buffer &CurrentForSetup() {
+  if (State().current == 0) throw std::invalid_argument("there is no buffer yet");
+  return BufferFor(State().current);
+}
+
+Buffer &CurrentForOperation(const char *operation) {
+  if (State().current == 0) Misuse(std::string(operation) + " with no current buffer");
+  return BufferFor(State().current);
+}
+
+Buffer &BufferForOperation(HostHandle handle, const char *operation) {
+  HostState &state = State();
+  if (handle < 1 || handle > state.buffers.size())
+    Misuse(std::string(operation) + " of unknown buffer " + std::to_string(handle));
+  return *state.buffers[handle - 1];
+}
+
+}  // namespace detail
+
+void Reset() {
+  detail::ReleaseAllBlocks();
+  detail::State() = detail::HostState();
+  InstallOrdinalTable();
+}
+
+void SetTranscriptSink(TranscriptSink sink) { detail::State().sink = std::move(sink); }
+
+void SetQuietProgress(bool on) { detail::State().quietProgress = on; }
+
+void SetHandlerResolver(HandlerResolver resolver) { detail::State().resolver = std::move(resolver); }
+
+const std::vector<std::string> &MessageLine() { return detail::State().messages; }
+
+const std::vector<std::string> &CallLog() { return detail::State().callLog; }
+
+void SetCallLogging(bool on) { detail::State().logging = on; }
+
+void ClearCallLog() { detail::State().callLog.clear(); }
+
+int DisplayUpdates() { return detail::State().displayUpdates; }
+
+int BulkDepth() { return detail::State().bulkDepth; }
+
+}  // namespace editor

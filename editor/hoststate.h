@@ -1,0 +1,198 @@
+// The editor's state, shared by its source files; not for use outside editor/.
+//
+// A buffer holds its text as pieces: the text split at every line end, so
+// that the last piece is what follows the last line end (empty when the text
+// ends with one). Its lines are the pieces without that last one when it is
+// empty; a buffer with no text has one empty line. Line ends are not stored:
+// the buffer's style decides what a saved file gets and what op 73 answers.
+#ifndef LINARR_EDITOR_HOSTSTATE_H
+#define LINARR_EDITOR_HOSTSTATE_H
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "editor.h"
+#include "linestore.h"
+
+namespace editor {
+namespace detail {
+
+// Tab stops of one buffer: an explicit list continued at its last interval,
+// or, when the list is empty, every `interval` columns after column 1.
+struct TabStops {
+  int interval = 8;
+  std::vector<int> stops;
+};
+
+// One buffer of the host.
+struct Buffer {
+  int handle = 0;
+  std::string name;
+  LineStore pieces;  // the text split at line ends; never empty
+  bool crlf = false;
+  TabStops tabs;
+  bool hasSelection = false;
+  Selection selection;  // as set; whole-line types are widened when reported
+  HostLong cursorLine = 1;
+  HostLong cursorColumn = 1;
+  bool marking = false;   // HostBeginSelection seen, HostEndSelection not yet
+  int markType = 0;       // the type HostBeginSelection gave
+  HostLong markLine = 1;  // where the marking began
+  HostLong markColumn = 1;
+  HostHandle createdFor = 0;  // 16-bit profile: the window HostCreateBuffer was given
+};
+
+// One window made with HostCreateWindow.
+struct Window {
+  HostHandle handle = 0;
+  int buffer = 0;  // the buffer it shows, 0 for none yet
+};
+
+// One block handed out by HostAlloc.
+struct Block {
+  size_t bytes = 0;
+  int serial = 0;  // the number of the HostAlloc call that made it
+};
+
+// A registration made with HostRegisterEventHandler.
+struct RegistrationRecord {
+  Registration registration;
+  bool live = true;
+};
+
+// Everything the host holds.
+struct HostState {
+  std::vector<std::unique_ptr<Buffer>> buffers;  // handle h is buffers[h - 1]
+  int current = 0;                               // current buffer handle, 0 for none
+  std::vector<Window> windows;                   // handle kFirstWindow + k is windows[k]
+  HostHandle currentWindow = 0;
+
+  std::vector<std::string> messages;  // the message line's history
+  std::vector<std::string> callLog;
+  bool logging = true;
+  int displayUpdates = 0;
+
+  std::vector<std::string> exports;               // published prototypes
+  std::vector<RegistrationRecord> registrations;  // handle h is registrations[h - 1]
+  std::vector<int> failRegister;                  // events whose next registration fails
+
+  std::unordered_map<const void *, Block> liveBlocks;
+  std::unordered_set<const void *> freedBlocks;  // freed and not handed out again
+  int allocCalls = 0;
+  int failAllocCountdown = 0;  // the call that fails, counted down; 0 for none
+  bool failAllocOverSet = false;
+  size_t failAllocOver = 0;
+
+  int bulkDepth = 0;
+  int bulkHalf = 0;  // 414 or 303 when the bracket's first half has been called alone
+
+  std::deque<std::string> texts;  // every text HostReadText returned, kept until Reset
+
+  TranscriptSink sink;
+  bool quietProgress = false;
+  HandlerResolver resolver;
+};
+
+// The first handle HostCreateWindow gives; window handles stay apart from
+// buffer handles so that one passed for the other is caught.
+constexpr HostHandle kFirstWindow = 101;
+
+// The one host.
+HostState &State();
+
+// Throws HostMisuse with the text.
+[[noreturn]] void Misuse(const std::string &what);
+
+// Sends a line to the transcript sink, if one is set.
+void Emit(const std::string &line);
+
+// The buffer with this handle; throws std::invalid_argument for an unknown
+// handle (a fault of the test or scenario).
+Buffer &BufferFor(int handle);
+// The current buffer; throws std::invalid_argument when there is none.
+Buffer &CurrentForSetup();
+// The current buffer for a host operation; HostMisuse when there is none.
+Buffer &CurrentForOperation(const char *operation);
+// The buffer with this handle for a host operation; HostMisuse when unknown.
+Buffer &BufferForOperation(HostHandle handle, const char *operation);
+// Adds the empty buffer HostCreateBuffer makes: it takes the line-end style
+// and tab stops of the current buffer (defaults when there is none).
+Buffer &AddCreatedBuffer(const std::string &name);
+
+// ---- Text of a buffer (buffertext.cpp) --------------------------------------
+
+// Makes a buffer's text from whole lines, each ended by a line end.
+void SetLines(Buffer &buffer, const std::vector<std::string> &lines);
+// Number of lines (at least 1).
+HostLong LineCount(const Buffer &buffer);
+// The lines without line ends.
+std::vector<std::string> LinesOf(const Buffer &buffer);
+// Up to count characters of the cursor's line from the cursor on; "" past
+// the end of the line or the buffer.
+std::string ReadAtCursor(const Buffer &buffer, HostLong count);
+// Inserts text at the cursor (padding and adding lines as needed), breaking
+// lines at "\n" and "\r\n"; the cursor ends behind it. "" changes nothing.
+void InsertAtCursor(Buffer &buffer, const std::string &text);
+// Deletes the selection as reported and leaves none; the cursor goes to its
+// first line (a block: its first column).
+void DeleteSelected(Buffer &buffer);
+// The widest of lines first..last (within the buffer), in characters.
+HostLong WidestInCharacters(const Buffer &buffer, HostLong first, HostLong last);
+// The widest of lines first..last, in display columns with tabs expanded.
+HostLong WidestInDisplayColumns(const Buffer &buffer, HostLong first, HostLong last);
+
+// ---- Tab stops (tabstops.cpp) -------------------------------------------------
+
+// The first tab stop after column.
+HostLong NextTabStop(const TabStops &tabs, HostLong column);
+// Checks a stop list: not empty, increasing, each above 1. Throws
+// std::invalid_argument otherwise.
+void CheckTabStops(const std::vector<int> &stops);
+
+// ---- Selection (selection.cpp) ------------------------------------------------
+
+// The selection of a buffer as the host reports it; the buffer must have one.
+Selection Reported(const Buffer &buffer);
+
+// ---- Call log (calllog.cpp) ---------------------------------------------------
+
+// One argument of a logged call, as text.
+std::string LogArgument(const char *text);
+std::string LogArgument(const void *block);
+std::string LogArgument(long long value);
+template <typename T, typename = std::enable_if_t<std::is_integral_v<T> || std::is_enum_v<T>>>
+std::string LogArgument(T value) {
+  return LogArgument(static_cast<long long>(value));
+}
+
+// Checks that a bulk bracket's first half is directly followed by its
+// second half; throws HostMisuse otherwise.
+void CheckBulkOrder(int ordinal);
+
+// Records a host call: checks the bulk order and, while logging is on,
+// appends "ORDINAL NAME ARGUMENTS..." to the call log.
+template <typename... Args>
+void RecordCall(int ordinal, const char *name, const Args &...args) {
+  CheckBulkOrder(ordinal);
+  HostState &state = State();
+  if (!state.logging) return;
+  std::string line = std::to_string(ordinal) + " " + name;
+  ((line += ' ', line += LogArgument(args)), ...);
+  state.callLog.push_back(std::move(line));
+}
+
+// ---- Memory (memory.cpp) -------------------------------------------------------
+
+// Frees every live block and forgets the fault switches.
+void ReleaseAllBlocks();
+
+}  // namespace detail
+}  // namespace editor
+
+#endif

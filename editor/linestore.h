@@ -1,0 +1,96 @@
+// The lines of one buffer, kept in a gap buffer.
+//
+// An editor inserts and deletes where its cursor is, and the extension writes
+// its sorted lines one after another at one place. A plain vector would move
+// every later line for each line inserted in the middle of a big buffer; the
+// gap buffer keeps a hole at the place of the last edit, so that a run of
+// edits at neighbouring lines costs constant time each, and reading any line
+// never moves anything.
+#ifndef LINARR_EDITOR_LINESTORE_H
+#define LINARR_EDITOR_LINESTORE_H
+
+#include <algorithm>
+#include <cstddef>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace editor {
+
+class LineStore {
+ public:
+  // Number of lines held.
+  size_t size() const { return slots_.size() - gapLength_; }
+
+  // Line i (0-based); i must be below size().
+  std::string &at(size_t i) { return slots_[Slot(i)]; }
+  const std::string &at(size_t i) const { return slots_[Slot(i)]; }
+
+  // Inserts a line before line i (i == size() appends).
+  void insert(size_t i, std::string line) {
+    if (i > size()) throw std::out_of_range("LineStore::insert past the end");
+    if (gapLength_ == 0) Grow(1);
+    MoveGap(i);
+    slots_[gapStart_] = std::move(line);
+    gapStart_++;
+    gapLength_--;
+  }
+
+  // Appends a line at the end.
+  void push_back(std::string line) { insert(size(), std::move(line)); }
+
+  // Removes count lines starting at line first.
+  void erase(size_t first, size_t count) {
+    if (first > size() || count > size() - first) throw std::out_of_range("LineStore::erase past the end");
+    MoveGap(first);
+    for (size_t k = 0; k < count; k++) std::string().swap(slots_[gapStart_ + gapLength_ + k]);
+    gapLength_ += count;
+  }
+
+  // Replaces the whole content.
+  void assign(std::vector<std::string> lines) {
+    slots_ = std::move(lines);
+    gapStart_ = slots_.size();
+    gapLength_ = 0;
+  }
+
+ private:
+  // The slot that holds line i.
+  size_t Slot(size_t i) const {
+    if (i >= size()) throw std::out_of_range("LineStore line past the end");
+    return i < gapStart_ ? i : i + gapLength_;
+  }
+
+  // Moves the gap so that it starts before line i.
+  void MoveGap(size_t i) {
+    while (gapStart_ > i) {
+      gapStart_--;
+      slots_[gapStart_ + gapLength_] = std::move(slots_[gapStart_]);
+    }
+    while (gapStart_ < i) {
+      slots_[gapStart_] = std::move(slots_[gapStart_ + gapLength_]);
+      gapStart_++;
+    }
+  }
+
+  // Makes the gap at least `needed` slots long, doubling the storage.
+  void Grow(size_t needed) {
+    size_t extra = std::max(needed, std::max<size_t>(16, size()));
+    std::vector<std::string> slots(slots_.size() + extra);
+    for (size_t k = 0; k < gapStart_; k++) slots[k] = std::move(slots_[k]);
+    size_t tail = slots_.size() - gapStart_ - gapLength_;
+    for (size_t k = 0; k < tail; k++)
+      slots[slots.size() - tail + k] = std::move(slots_[gapStart_ + gapLength_ + k]);
+    gapLength_ += extra;
+    slots_ = std::move(slots);
+  }
+
+  std::vector<std::string> slots_;  // the lines, with the gap's unused slots among them
+  size_t gapStart_ = 0;             // first slot of the gap
+  size_t gapLength_ = 0;            // number of unused slots
+};
+
+}  // namespace editor
+
+#endif
