@@ -9,9 +9,12 @@
 
 #include <windows.h>
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
+
+#include "resources.h"
 
 namespace standin {
 
@@ -30,8 +33,8 @@ void SetEventSink(EventSink sink);
 // write one transcript in order).
 void Emit(const std::string &line);
 
-// Quotes text with C escapes: \" \\ \t \r \n and \xHH for other bytes below
-// 0x20 and from 0x7f.
+// Returns text in double quotes, with C escapes: \" \\ \t \r \n and \xHH
+// (two upper-case hex digits) for other bytes below 0x20 and from 0x7f.
 std::string Quote(const std::string &text);
 
 // ---- Modal loops ------------------------------------------------------------
@@ -50,12 +53,12 @@ void SetModalDriver(ModalDriver driver);
 // User actions, as the dialog manager would deliver them. Each returns false
 // when the action is impossible (no such control, nothing open).
 bool SetControlText(HWND dialog, int id, const std::string &text);
-bool ClickControl(HWND dialog, int id);  // a disabled control ignores the click (returns true)
+bool ClickControl(HWND dialog, int id);                // a disabled control ignores the click (returns true)
 bool CheckControl(HWND dialog, int id, bool checked);  // clicks when the state differs
 // Gives the control the focus (id 0: keep the focus where it is) and presses
 // a key: "F1" "shift+F1" "ctrl+F1" "alt+F1" "F2" "Enter" "Esc" "Tab".
 bool PressKey(HWND window, int id, const std::string &key);
-bool CloseBox(HWND window);  // the close box of the dialog
+bool CloseBox(HWND window);       // the close box of the dialog
 bool AnswerMessageBox(HWND box);  // OK
 // Every control's state, one line each, the sample list included.
 std::vector<std::string> DescribeControls(HWND dialog);
@@ -65,8 +68,11 @@ HWND ActiveModalWindow();
 
 // ---- Faults -----------------------------------------------------------------
 
-void FailNextHook();     // the next SetWindowsHookEx returns null
-void FailNextDialog();   // the next dialog box cannot be created (returns -1)
+void FailNextHook();    // the next SetWindowsHookEx returns null
+void FailNextDialog();  // the next dialog box cannot be created (returns -1)
+// From now on a combo box refuses CB_ADDSTRING (CB_ERR) once it holds `limit`
+// items; Reset lifts the limit.
+void LimitComboItems(size_t limit);
 
 // ---- Modules ----------------------------------------------------------------
 
@@ -82,6 +88,9 @@ void FreeModule(HINSTANCE module);
 // Registers resources for a module linked into the process (the unit tests):
 // the same lookup that LoadModule sets up for a library it maps.
 HINSTANCE RegisterStaticModule();
+// Registers a module that carries the given resources and nothing else, for
+// tests of the stand-in itself. It has no exports.
+HINSTANCE RegisterModuleResources(const ModuleResources &resources);
 
 // Returns everything to the state of a fresh process: no windows, hooks,
 // cursors, faults, modules, sink or driver.

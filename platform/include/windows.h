@@ -80,6 +80,8 @@ typedef void(CALLBACK *FARPROC)(void);
 #define MAKEINTRESOURCE(id) ((LPCSTR)(uintptr_t)(WORD)(id))
 #define LOWORD(value) ((WORD)((DWORD)(value) & 0xFFFF))
 #define HIWORD(value) ((WORD)(((DWORD)(value) >> 16) & 0xFFFF))
+#define MAKELONG(low, high) ((LONG)(((DWORD)(WORD)(low)) | (((DWORD)(WORD)(high)) << 16)))
+#define MAKEWPARAM(low, high) ((WPARAM)(DWORD)MAKELONG(low, high))
 
 // Library entry reasons.
 #define DLL_PROCESS_DETACH 0
@@ -89,10 +91,12 @@ typedef void(CALLBACK *FARPROC)(void);
 
 // Window messages.
 #define WM_CLOSE 0x0010
+#define WM_SETFONT 0x0030
 #define WM_KEYDOWN 0x0100
 #define WM_KEYUP 0x0101
 #define WM_CHAR 0x0102
 #define WM_SYSKEYDOWN 0x0104
+#define WM_SYSKEYUP 0x0105
 #define WM_INITDIALOG 0x0110
 #define WM_COMMAND 0x0111
 #define WM_USER 0x0400
@@ -118,6 +122,7 @@ typedef void(CALLBACK *FARPROC)(void);
 #define CB_SETEXTENDEDUI 0x0155
 #endif
 #define BN_CLICKED 0
+#define EN_CHANGE 0x0300
 #define BST_UNCHECKED 0
 #define BST_CHECKED 1
 #define CB_ERR (-1)
@@ -129,6 +134,7 @@ typedef void(CALLBACK *FARPROC)(void);
 #define VK_RETURN 0x0D
 #define VK_SHIFT 0x10
 #define VK_CONTROL 0x11
+#define VK_MENU 0x12
 #define VK_ESCAPE 0x1B
 #define VK_F1 0x70
 #define VK_F2 0x71

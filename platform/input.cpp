@@ -1,0 +1,277 @@
+// User input, as the dialog manager delivers it: clicks on buttons, text
+// typed into edit fields, keys through the message-filter hooks and the
+// dialog keys (Enter, Esc, Tab), the close box and answering a message box.
+#include <algorithm>
+
+#include "platformstate.h"
+
+namespace standin::detail {
+
+namespace {
+
+// A key press as a sequence of messages: the modifier's key-down, the key's
+// down and up, the modifier's key-up.
+struct KeyStroke {
+  const char *name;
+  WORD key;
+  WORD modifier;  // 0, VK_SHIFT, VK_CONTROL or VK_MENU
+  BYTE scanCode;
+};
+
+// The keys a user action can press.
+const KeyStroke kKeyStrokes[] = {
+    {"F1", VK_F1, 0, 0x3B},
+    {"shift+F1", VK_F1, VK_SHIFT, 0x3B},
+    {"ctrl+F1", VK_F1, VK_CONTROL, 0x3B},
+    {"alt+F1", VK_F1, VK_MENU, 0x3B},
+    {"F2", VK_F2, 0, 0x3C},
+    {"Enter", VK_RETURN, 0, 0x1C},
+    {"Esc", VK_ESCAPE, 0, 0x01},
+    {"Tab", VK_TAB, 0, 0x0F},
+};
+
+// Scan codes of the modifier keys.
+BYTE ModifierScanCode(WORD modifier) {
+  return modifier == VK_SHIFT ? 0x2A : modifier == VK_CONTROL ? 0x1D : 0x38;
+}
+
+// The key-message lParam: repeat count 1, the scan code, the Alt context bit
+// and the transition bits of a key-up.
+LPARAM KeyLParam(BYTE scanCode, bool altDown, bool keyUp) {
+  uint32_t value = 1u | (uint32_t(scanCode) << 16);
+  if (altDown) value |= 1u << 29;
+  if (keyUp) value |= 3u << 30;
+  return static_cast<LPARAM>(value);
+}
+
+// The messages of one key stroke, in the order the keyboard sends them.
+// With Alt held the key's messages are the system ones.
+std::vector<MSG> KeyMessages(const KeyStroke &stroke) {
+  bool alt = stroke.modifier == VK_MENU;
+  UINT down = alt ? WM_SYSKEYDOWN : WM_KEYDOWN, up = alt ? WM_SYSKEYUP : WM_KEYUP;
+  std::vector<MSG> messages;
+  auto add = [&](UINT message, WORD key, LPARAM lParam) {
+    messages.push_back(MSG{0, message, key, lParam, 0, {0, 0}});
+  };
+  BYTE modifierScan = ModifierScanCode(stroke.modifier);
+  if (stroke.modifier) add(down, stroke.modifier, KeyLParam(modifierScan, alt, false));
+  add(down, stroke.key, KeyLParam(stroke.scanCode, alt, false));
+  add(up, stroke.key, KeyLParam(stroke.scanCode, alt, true));
+  if (stroke.modifier) add(WM_KEYUP, stroke.modifier, KeyLParam(modifierScan, false, true));
+  return messages;
+}
+
+// The key stroke of a name, or nullptr.
+const KeyStroke *FindKeyStroke(const std::string &name) {
+  for (const KeyStroke &stroke : kKeyStrokes)
+    if (name == stroke.name) return &stroke;
+  return nullptr;
+}
+
+// The top-level window that is open in a modal loop, or nullptr.
+Window *OpenTopLevel(HWND handle) {
+  uint32_t number = HandleNumber(handle);
+  Window *window = FindWindow(number);
+  if (!window || window->kind == WindowKind::Control || window->ended) return nullptr;
+  const std::vector<uint32_t> &stack = S().modalStack;
+  return std::find(stack.begin(), stack.end(), number) == stack.end() ? nullptr : window;
+}
+
+bool IsButton(const Window &control) {
+  switch (control.control) {
+    case ControlKind::PushButton:
+    case ControlKind::DefPushButton:
+    case ControlKind::CheckBox:
+    case ControlKind::RadioButton:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Whether the control can take the keyboard focus (statics and group boxes
+// cannot).
+bool CanTakeFocus(const Window &control) {
+  return control.enabled && control.control != ControlKind::Static &&
+         control.control != ControlKind::GroupBox;
+}
+
+// The controls of the radio group that holds children[index]: from the
+// nearest WS_GROUP control at or before it to the next WS_GROUP control.
+std::vector<Window *> GroupOf(Window &top, size_t index) {
+  size_t first = index;
+  while (first > 0 && (S().windows.at(top.children[first]).style & kWsGroup) == 0) first--;
+  std::vector<Window *> group{&S().windows.at(top.children[first])};
+  for (size_t i = first + 1; i < top.children.size(); i++) {
+    Window &control = S().windows.at(top.children[i]);
+    if (control.style & kWsGroup) break;
+    group.push_back(&control);
+  }
+  return group;
+}
+
+// The other auto radio buttons of a radio button's group.
+std::vector<Window *> RadioPartners(Window &top, const Window &radio) {
+  size_t index = static_cast<size_t>(std::find(top.children.begin(), top.children.end(), radio.handle) -
+                                     top.children.begin());
+  std::vector<Window *> partners;
+  for (Window *control : GroupOf(top, index))
+    if (control != &radio && control->control == ControlKind::RadioButton) partners.push_back(control);
+  return partners;
+}
+
+// A click on an enabled button: it takes the focus, changes its own state as
+// an auto button does, and notifies its parent.
+void ClickButton(Window &top, Window &button) {
+  top.focus = button.handle;
+  if (button.control == ControlKind::CheckBox) button.check = button.check == BST_CHECKED ? 0 : BST_CHECKED;
+  if (button.control == ControlKind::RadioButton) {
+    for (Window *partner : RadioPartners(top, button)) partner->check = BST_UNCHECKED;
+    button.check = BST_CHECKED;
+  }
+  SendCommand(top.handle, button.id, BN_CLICKED, button.handle);
+}
+
+// Enter: the focused push button, or else the default push button (IDOK
+// when the dialog has none). A disabled default button does nothing.
+void PressEnter(Window &top) {
+  Window *focus = FindWindow(top.focus);
+  if (focus && focus->enabled &&
+      (focus->control == ControlKind::PushButton || focus->control == ControlKind::DefPushButton)) {
+    SendCommand(top.handle, focus->id, BN_CLICKED, focus->handle);
+    return;
+  }
+  for (uint32_t child : top.children) {
+    Window &control = S().windows.at(child);
+    if (control.control != ControlKind::DefPushButton) continue;
+    if (control.enabled) SendCommand(top.handle, control.id, BN_CLICKED, control.handle);
+    return;
+  }
+  SendCommand(top.handle, IDOK, BN_CLICKED, 0);
+}
+
+// Esc: Cancel; a message box with only OK takes it as OK.
+void PressEscape(Window &top) {
+  if (top.kind == WindowKind::MessageBox) {
+    SendCommand(top.handle, IDOK, BN_CLICKED, 0);
+    return;
+  }
+  Window *cancel = FindControl(top, IDCANCEL);
+  SendCommand(top.handle, IDCANCEL, BN_CLICKED, cancel ? cancel->handle : 0);
+}
+
+// Tab: the focus moves to the next enabled tab stop, wrapping round.
+void MoveToNextTabStop(Window &top) {
+  size_t count = top.children.size();
+  auto at = std::find(top.children.begin(), top.children.end(), top.focus);
+  size_t start = at == top.children.end() ? count - 1 : static_cast<size_t>(at - top.children.begin());
+  for (size_t step = 1; step <= count; step++) {
+    Window &control = S().windows.at(top.children[(start + step) % count]);
+    if ((control.style & kWsTabstop) && CanTakeFocus(control)) {
+      top.focus = control.handle;
+      return;
+    }
+  }
+}
+
+}  // namespace
+
+uint32_t FirstTabStop(Window &top) {
+  for (uint32_t child : top.children) {
+    Window &control = S().windows.at(child);
+    if ((control.style & kWsTabstop) && CanTakeFocus(control)) return control.handle;
+  }
+  return 0;
+}
+
+void DeliverKey(MSG &message) {
+  if (RunMessageFilterHooks(message)) return;
+  Window *window = FindWindow(HandleNumber(message.hwnd));
+  if (!window || message.message != WM_KEYDOWN) return;
+  Window *top = window->kind == WindowKind::Control ? FindWindow(window->parent) : window;
+  if (!top || top->ended) return;
+  switch (message.wParam) {
+    case VK_RETURN:
+      PressEnter(*top);
+      break;
+    case VK_ESCAPE:
+      PressEscape(*top);
+      break;
+    case VK_TAB:
+      if (!top->children.empty()) MoveToNextTabStop(*top);
+      break;
+  }
+}
+
+}  // namespace standin::detail
+
+namespace standin {
+
+using namespace detail;
+
+bool SetControlText(HWND dialog, int id, const std::string &text) {
+  Window *top = OpenTopLevel(dialog);
+  Window *control = top ? FindControl(*top, id) : nullptr;
+  if (!control || control->control != ControlKind::Edit) return false;
+  if (!control->enabled) return true;
+  control->text = text;
+  SendCommand(top->handle, id, EN_CHANGE, control->handle);
+  return true;
+}
+
+bool ClickControl(HWND dialog, int id) {
+  Window *top = OpenTopLevel(dialog);
+  Window *control = top ? FindControl(*top, id) : nullptr;
+  if (!control || !IsButton(*control)) return false;
+  if (control->enabled) ClickButton(*top, *control);
+  return true;
+}
+
+bool CheckControl(HWND dialog, int id, bool checked) {
+  Window *top = OpenTopLevel(dialog);
+  Window *control = top ? FindControl(*top, id) : nullptr;
+  if (!control || (control->control != ControlKind::CheckBox && control->control != ControlKind::RadioButton))
+    return false;
+  if ((control->check == BST_CHECKED) == checked) return true;
+  if (control->control == ControlKind::CheckBox || checked) return ClickControl(dialog, id);
+  std::vector<Window *> partners = RadioPartners(*top, *control);
+  return !partners.empty() && ClickControl(dialog, partners.front()->id);
+}
+
+bool PressKey(HWND window, int id, const std::string &key) {
+  Window *top = OpenTopLevel(window);
+  const KeyStroke *stroke = FindKeyStroke(key);
+  if (!top || !stroke) return false;
+  if (id != 0) {
+    Window *control = FindControl(*top, id);
+    if (!control || !CanTakeFocus(*control)) return false;
+    top->focus = control->handle;
+  }
+  uint32_t topHandle = top->handle;
+  for (MSG message : KeyMessages(*stroke)) {
+    Window *current = FindWindow(topHandle);
+    if (!current || current->ended) break;
+    message.hwnd = MakeHandle<HWND>(current->focus ? current->focus : topHandle);
+    DeliverKey(message);
+  }
+  return true;
+}
+
+bool CloseBox(HWND window) {
+  Window *top = OpenTopLevel(window);
+  if (!top) return false;
+  if (top->kind == WindowKind::MessageBox) return AnswerMessageBox(window);
+  uint32_t handle = top->handle;
+  if (!CallDialogProc(handle, WM_CLOSE, 0, 0)) DefaultDialogMessage(handle, WM_CLOSE);
+  return true;
+}
+
+bool AnswerMessageBox(HWND box) {
+  Window *top = OpenTopLevel(box);
+  if (!top || top->kind != WindowKind::MessageBox) return false;
+  top->ended = true;
+  top->result = IDOK;
+  return true;
+}
+
+}  // namespace standin
