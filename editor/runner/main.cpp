@@ -1,0 +1,111 @@
+// linhost: plays editing sessions with the Linarr extension against the
+// stand-in host editor and prints what happened.
+//
+//   linhost [--library PATH] [--quiet-progress] [--profile] SCENARIO...
+//
+// Each scenario is played in a fresh host; with more than one, each
+// transcript is headed by "== FILE". The exit status is 0 when every scenario
+// played to its end, 1 when one could not be read or failed, 2 for a wrong
+// command line.
+#include <chrono>
+#include <cstdio>
+#include <iostream>
+
+#include "editor.h"
+#include "runner.h"
+#include "standin.h"
+
+#ifndef LINHOST_LIBRARY
+// The extension library linhost loads unless --library names another.
+#define LINHOST_LIBRARY "liblinarr.so"
+#endif
+
+namespace {
+
+const char *const kUsage = "usage: linhost [--library PATH] [--quiet-progress] [--profile] SCENARIO...\n";
+
+// Reads the command line into options and scenario files. Returns false when
+// it does not read.
+bool ReadArguments(int argc, char **argv, runner::Options &options, std::vector<std::string> &files) {
+  options.library = LINHOST_LIBRARY;
+  for (int k = 1; k < argc; k++) {
+    std::string argument = argv[k];
+    if (argument == "--quiet-progress") {
+      options.quietProgress = true;
+    } else if (argument == "--profile") {
+      options.profile = true;
+    } else if (argument == "--library" && k + 1 < argc) {
+      options.library = argv[++k];
+    } else if (argument.rfind("--", 0) == 0) {
+      return false;
+    } else {
+      files.push_back(argument);
+    }
+  }
+  return !files.empty();
+}
+
+// Prepares a fresh host whose transcript goes to standard output.
+void FreshHost(const runner::Options &options) {
+  editor::Reset();
+  standin::Reset();
+  editor::SetCallLogging(false);
+  editor::SetQuietProgress(options.quietProgress);
+  editor::SetTranscriptSink([](const std::string &line) { standin::Emit(line); });
+  // Every line but a buffer's text is flushed at once, so that a stand-in
+  // that stops the process on a fault leaves the transcript up to it.
+  standin::SetEventSink([](const std::string &line) {
+    std::cout << line << '\n';
+    if (line.empty() || line[0] != '|') std::cout.flush();
+  });
+}
+
+// Prints where the time of one scenario went.
+void PrintProfile(const std::string &file, const runner::PhaseTimes &times) {
+  for (const auto &phase : times.seconds) {
+    char line[512];
+    std::snprintf(line, sizeof line, "profile %s: %-12s %9.3f s  (%d)\n", file.c_str(), phase.first.c_str(),
+                  phase.second, times.counts.at(phase.first));
+    std::cerr << line;
+  }
+}
+
+// Reads and plays one scenario. Returns false after printing why it failed.
+bool PlayFile(const std::string &file, const runner::Options &options) {
+  runner::PhaseTimes times;
+  bool played = true;
+  try {
+    auto start = std::chrono::steady_clock::now();
+    scenario::Scenario scenario = scenario::ReadFile(file);
+    times.Add("parse", std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    FreshHost(options);
+    runner::Play(scenario, options, times);
+  } catch (const std::exception &failure) {
+    std::cout.flush();
+    std::cerr << "linhost: " << failure.what() << '\n';
+    played = false;
+  }
+  std::cout.flush();
+  if (options.profile) PrintProfile(file, times);
+  return played;
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  std::ios::sync_with_stdio(false);
+  runner::Options options;
+  std::vector<std::string> files;
+  if (!ReadArguments(argc, argv, options, files)) {
+    std::cerr << kUsage;
+    return 2;
+  }
+  bool allPlayed = true;
+  for (const std::string &file : files) {
+    if (files.size() > 1) std::cout << "== " << file << '\n';
+    if (!PlayFile(file, options)) allPlayed = false;
+    // A failure inside a modal loop can leave it open; no fresh host then.
+    if (!allPlayed && standin::ActiveModalWindow() != HWND{}) break;
+  }
+  return allPlayed ? 0 : 1;
+}
