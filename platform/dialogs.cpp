@@ -45,6 +45,9 @@ ControlKind ControlKindOf(const ControlTemplate &item) {
 // module has no such template. A script that cannot be read is a build
 // fault and fails loudly.
 std::optional<DialogTemplate> FindDialogTemplate(const Module &module, int id) {
+  auto given = module.dialogs.find(id);
+  if (given != module.dialogs.end()) return given->second;
+  if (module.resources.script.empty()) return std::nullopt;
   try {
     return ParseDialogTemplate(module.resources.script, id);
   } catch (const std::exception &error) {

@@ -23,9 +23,10 @@ void *FindSymbol(const Module &module, const std::string &name) {
 }
 
 // Registers a module and returns its instance handle.
-uint32_t AddModule(void *library, bool mapped, ModuleResources resources) {
+uint32_t AddModule(void *library, bool mapped, ModuleResources resources,
+                   std::map<int, DialogTemplate> dialogs = {}) {
   uint32_t handle = NewHandle();
-  S().modules[handle] = Module{library, mapped, std::move(resources)};
+  S().modules[handle] = Module{library, mapped, std::move(resources), std::move(dialogs)};
   return handle;
 }
 
@@ -128,8 +129,9 @@ HINSTANCE RegisterStaticModule() {
   return MakeHandle<HINSTANCE>(AddModule(dlopen(nullptr, RTLD_NOW), false, std::move(resources)));
 }
 
-HINSTANCE RegisterModuleResources(const ModuleResources &resources) {
-  return MakeHandle<HINSTANCE>(AddModule(nullptr, false, resources));
+HINSTANCE RegisterModuleResources(const ModuleResources &resources,
+                                  const std::map<int, DialogTemplate> &dialogs) {
+  return MakeHandle<HINSTANCE>(AddModule(nullptr, false, resources, dialogs));
 }
 
 }  // namespace standin

@@ -97,6 +97,7 @@ struct Module {
   void *library = nullptr;  // dlopen handle; for the program, dlopen(nullptr)
   bool mapped = false;      // true when LoadModule mapped it (FreeModule unmaps)
   ModuleResources resources;
+  std::map<int, DialogTemplate> dialogs;  // templates given as parsed, ahead of the script
 };
 
 // Everything a fresh process starts with. Reset replaces it whole.

@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -89,8 +90,10 @@ void FreeModule(HINSTANCE module);
 // the same lookup that LoadModule sets up for a library it maps.
 HINSTANCE RegisterStaticModule();
 // Registers a module that carries the given resources and nothing else, for
-// tests of the stand-in itself. It has no exports.
-HINSTANCE RegisterModuleResources(const ModuleResources &resources);
+// tests of the stand-in itself. A dialog of `dialogs` is used as given, ahead
+// of the resource script. The module has no exports.
+HINSTANCE RegisterModuleResources(const ModuleResources &resources,
+                                  const std::map<int, DialogTemplate> &dialogs = {});
 
 // Returns everything to the state of a fresh process: no windows, hooks,
 // cursors, faults, modules, sink or driver.
