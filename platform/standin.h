@@ -8,6 +8,9 @@
 #define LINARR_PLATFORM_STANDIN_H
 
 #include <windows.h>
+// The real <windows.h> defines FreeModule as a macro for FreeLibrary; the
+// Windows form of this interface (platform/win32) keeps the name for its own.
+#undef FreeModule
 
 #include <cstddef>
 #include <functional>
