@@ -65,15 +65,15 @@ if(NOT sorted_header STREQUAL sorted_def)
                       "  header: ${sorted_header}\n  def:    ${sorted_def}")
 endif()
 
-# The stand-in hostapi.dll's own module definition, written from the same list:
-# each operation exported by ordinal only, bound to the editor's EditorOp_ function.
+# The stand-in hostapi.dll's own module definition, made from the same list:
+# each operation exported by ordinal only, bound to the editor's EditorOp_
+# function (written below, with the runner's entry).
 set(LINARR_HOSTAPI_BUILD_DEF ${CMAKE_BINARY_DIR}/hostapi-build.def)
 set(def_text "; Written by cmake/win32.cmake from host/hostapi.def; do not edit.\nLIBRARY hostapi.dll\nEXPORTS\n")
 foreach(entry IN LISTS LINARR_DEF_OPERATIONS)
   string(REGEX REPLACE "^(.*)@(.*)$" "  \\1 = EditorOp_\\1 @\\2 NONAME\n" line "${entry}")
   string(APPEND def_text "${line}")
 endforeach()
-file(CONFIGURE OUTPUT ${LINARR_HOSTAPI_BUILD_DEF} CONTENT "${def_text}")
 
 # The import library the extension links against: ordinals only, no names.
 set(LINARR_HOSTAPI_IMPLIB ${CMAKE_BINARY_DIR}/libhostapi-imports.a)
@@ -109,16 +109,63 @@ else()
   message(STATUS "win32: resources/linarr.rc or its generator not there yet; linarr.dll has no resources")
 endif()
 
-# ---- hostapi.dll: the stand-in host API ---------------------------------------
+# ---- hostapi.dll and linhost.exe: the Windows stand-in host ----------------------
 
+# On Windows the whole stand-in host lives in hostapi.dll: the editor core, whose
+# host operations the extension imports by ordinal, the scenario runner and the
+# Windows stand-in (platform/win32). linhost.exe calls the runner through
+# ordinal 1, so that the runner and the extension reach one editor.
+set(LINARR_RUNNER_ENTRY_ORDINAL 1)
 file(GLOB LINARR_EDITOR_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/editor/*.cpp)
-if(LINARR_EDITOR_SOURCES)
-  add_library(hostapi SHARED ${LINARR_EDITOR_SOURCES} ${LINARR_HOSTAPI_BUILD_DEF})
+file(GLOB LINARR_RUNNER_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/editor/runner/*.cpp)
+file(GLOB LINARR_WIN32_STANDIN_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/platform/win32/*.cpp)
+if(LINARR_EDITOR_SOURCES AND LINARR_RUNNER_SOURCES)
+  string(APPEND def_text "  LinhostMain = LinhostWindowsMain @${LINARR_RUNNER_ENTRY_ORDINAL} NONAME\n")
+  file(CONFIGURE OUTPUT ${LINARR_HOSTAPI_BUILD_DEF} CONTENT "${def_text}")
+
+  add_library(hostapi SHARED ${LINARR_EDITOR_SOURCES} ${LINARR_RUNNER_SOURCES} ${LINARR_WIN32_STANDIN_SOURCES}
+                             ${CMAKE_SOURCE_DIR}/editor/win32/hostentry.cpp ${LINARR_HOSTAPI_BUILD_DEF})
   set_target_properties(hostapi PROPERTIES PREFIX "" OUTPUT_NAME hostapi
                                            LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}
                                            RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
-  target_include_directories(hostapi PRIVATE ${CMAKE_SOURCE_DIR}/editor ${CMAKE_SOURCE_DIR})
+  target_include_directories(hostapi PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/editor ${CMAKE_SOURCE_DIR}/editor/runner
+                                             ${CMAKE_SOURCE_DIR}/platform ${CMAKE_SOURCE_DIR}/platform/win32)
+  target_compile_definitions(hostapi PRIVATE LINHOST_LIBRARY="linarr.dll")
+  # The runner's main is called by the Windows entry point.
+  set_source_files_properties(${CMAKE_SOURCE_DIR}/editor/runner/main.cpp PROPERTIES COMPILE_DEFINITIONS main=LinhostRunnerMain)
+  # GetProcAddress returns the platform's FARPROC, int (WINAPI *)(), which the
+  # runner casts to each export's own type; natively FARPROC is void (*)(void),
+  # which the compiler takes as matching every function type.
+  set_source_files_properties(${LINARR_RUNNER_SOURCES} PROPERTIES COMPILE_OPTIONS -Wno-cast-function-type)
+  target_link_libraries(hostapi PRIVATE user32 gdi32 kernel32)
   target_link_options(hostapi PRIVATE ${LINARR_WIN32_LINK_OPTIONS})
+  set_property(TARGET hostapi APPEND PROPERTY LINK_DEPENDS ${LINARR_HOSTAPI_BUILD_DEF})
+
+  # linhost.exe imports the runner entry by ordinal.
+  set(LINARR_ENTRY_DEF ${CMAKE_BINARY_DIR}/linhost-entry.def)
+  file(CONFIGURE OUTPUT ${LINARR_ENTRY_DEF}
+       CONTENT "LIBRARY hostapi.dll\nEXPORTS\n  LinhostMain @${LINARR_RUNNER_ENTRY_ORDINAL} NONAME\n")
+  set(LINARR_ENTRY_IMPLIB ${CMAKE_BINARY_DIR}/libhostapi-entry.a)
+  add_custom_command(
+    OUTPUT ${LINARR_ENTRY_IMPLIB}
+    COMMAND ${CMAKE_DLLTOOL} -d ${LINARR_ENTRY_DEF} -D hostapi.dll -l ${LINARR_ENTRY_IMPLIB}
+    DEPENDS ${LINARR_ENTRY_DEF}
+    COMMENT "Import library of the runner entry of hostapi.dll")
+  add_custom_target(hostapi_entry_imports DEPENDS ${LINARR_ENTRY_IMPLIB})
+
+  add_executable(linhost ${CMAKE_SOURCE_DIR}/editor/win32/linhost.cpp)
+  set_target_properties(linhost PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+  add_dependencies(linhost hostapi_entry_imports hostapi linarr)
+  target_link_libraries(linhost PRIVATE ${LINARR_ENTRY_IMPLIB})
+  target_link_options(linhost PRIVATE ${LINARR_WIN32_LINK_OPTIONS})
 else()
-  message(STATUS "win32: no editor sources yet; hostapi.dll is not built")
+  message(STATUS "win32: no editor or runner sources yet; hostapi.dll and linhost.exe are not built")
 endif()
+
+# ---- Test programs run under Wine ------------------------------------------------
+
+# resource_dump.exe: prints the resources of a module as the Windows loader reads them.
+add_executable(resource_dump ${CMAKE_SOURCE_DIR}/tests/win32/resource_dump.cpp)
+set_target_properties(resource_dump PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+target_link_libraries(resource_dump PRIVATE gdi32)
+target_link_options(resource_dump PRIVATE ${LINARR_WIN32_LINK_OPTIONS})

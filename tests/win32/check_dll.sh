@@ -6,7 +6,8 @@
 #               hostapi.dll by ordinal only, each ordinal one of host/hostapi.h;
 #               carries no symbol table.
 #   hostapi.dll exports every operation of host/hostapi.h by ordinal only, no
-#               names, and needs no run-time DLL beside the system's.
+#               names, plus the Windows host's runner entry at ordinal 1, and
+#               needs no run-time DLL beside the system's.
 # Usage: tests/win32/check_dll.sh [BUILD_DIR]   (default build/win32)
 # Prints each failure and exits 1 when there is any.
 set -euo pipefail
@@ -112,10 +113,10 @@ check_hostapi() {
   dump=$("$objdump" -p "$dll")
 
   local expected actual
-  expected=$(header_ordinals | sed 's/$/ -/')
+  expected=$( (echo 1; header_ordinals) | sed 's/$/ -/')
   actual=$(list_exports <<<"$dump")
   if [ "$actual" != "$expected" ]; then
-    fail "hostapi.dll exports differ from the ordinals of host/hostapi.h (each without a name):"
+    fail "hostapi.dll exports differ from ordinal 1 and the ordinals of host/hostapi.h (each without a name):"
     diff <(echo "$expected") <(echo "$actual") >&2 || true
   fi
 

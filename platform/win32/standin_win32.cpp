@@ -1,0 +1,142 @@
+// The Windows form of the stand-in's host-side interface: the transcript,
+// the fault switches, loading the extension with the real loader, and the
+// reset between scenarios.
+//
+// LoadModule is LoadLibrary, which maps linarr.dll, binds its imports (the
+// host API from hostapi.dll by ordinal) and runs its DllMain; the import
+// address table is then patched so that the calls the transcript shows are
+// recorded. FindExport is GetProcAddress.
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+
+#include "win32standin.h"
+
+namespace standin::win32 {
+
+namespace {
+
+// Where the transcript lines go. Set by the host process.
+EventSink Sink;
+// The fault switches; consumed by the recorders, cleared by Reset.
+Faults FaultSwitches;
+// The modules LoadModule loaded and FreeModule has not freed.
+std::vector<HMODULE> LoadedModules;
+
+// The system's text for an error code, without its line end.
+std::string ErrorText(DWORD code) {
+  char text[256] = "";
+  FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0, text,
+                 sizeof text, nullptr);
+  std::string result = text;
+  while (!result.empty() && (result.back() == '\n' || result.back() == '\r' || result.back() == ' '))
+    result.pop_back();
+  return "error " + std::to_string(code) + (result.empty() ? "" : ": " + result);
+}
+
+}  // namespace
+
+void Fail(const char *format, ...) {
+  std::fflush(stdout);
+  std::fputs("standin: ", stderr);
+  va_list arguments;
+  va_start(arguments, format);
+  std::vfprintf(stderr, format, arguments);
+  va_end(arguments);
+  std::fputc('\n', stderr);
+  std::fflush(stderr);
+  std::_Exit(70);
+}
+
+Faults &CurrentFaults() { return FaultSwitches; }
+
+}  // namespace standin::win32
+
+namespace standin {
+
+using namespace win32;
+
+void SetEventSink(EventSink sink) { Sink = std::move(sink); }
+
+void Emit(const std::string &line) {
+  if (line.find('\n') != std::string::npos) Fail("Emit: transcript line holds a line end: %s", line.c_str());
+  if (Sink) Sink(line);
+}
+
+std::string Quote(const std::string &text) {
+  std::string quoted = "\"";
+  for (unsigned char byte : text) {
+    switch (byte) {
+      case '"':
+        quoted += "\\\"";
+        continue;
+      case '\\':
+        quoted += "\\\\";
+        continue;
+      case '\t':
+        quoted += "\\t";
+        continue;
+      case '\r':
+        quoted += "\\r";
+        continue;
+      case '\n':
+        quoted += "\\n";
+        continue;
+    }
+    if (byte >= 0x20 && byte < 0x7F) {
+      quoted += static_cast<char>(byte);
+    } else {
+      char escape[5];
+      std::snprintf(escape, sizeof escape, "\\x%02X", byte);
+      quoted += escape;
+    }
+  }
+  return quoted + "\"";
+}
+
+void FailNextHook() { FaultSwitches.failNextHook = true; }
+void FailNextDialog() { FaultSwitches.failNextDialog = true; }
+void LimitComboItems(size_t limit) { FaultSwitches.comboItemLimit = limit; }
+
+HINSTANCE LoadModule(const std::string &path, std::string &error) {
+  MainWindow();  // the host's window exists before the extension runs
+  HMODULE module = LoadLibraryA(path.c_str());
+  if (!module) {
+    error = "LoadLibrary(" + path + ") failed, " + ErrorText(GetLastError());
+    return nullptr;
+  }
+  PatchImports(module);
+  LoadedModules.push_back(module);
+  return module;
+}
+
+FARPROC FindExport(HINSTANCE module, const std::string &name) { return GetProcAddress(module, name.c_str()); }
+
+void FreeModule(HINSTANCE module) {
+  for (size_t i = 0; i < LoadedModules.size(); i++) {
+    if (LoadedModules[i] != module) continue;
+    LoadedModules.erase(LoadedModules.begin() + static_cast<std::ptrdiff_t>(i));
+    if (!FreeLibrary(module)) Fail("FreeLibrary failed, %s", ErrorText(GetLastError()).c_str());
+    return;
+  }
+  Fail("FreeModule: %p was not loaded with LoadModule", static_cast<void *>(module));
+}
+
+HINSTANCE RegisterStaticModule() {
+  Fail("RegisterStaticModule: the Windows host loads the real linarr.dll only");
+}
+
+HINSTANCE RegisterModuleResources(const ModuleResources &, const std::map<int, DialogTemplate> &) {
+  Fail("RegisterModuleResources: the Windows host loads the real linarr.dll only");
+}
+
+void Reset() {
+  if (InnermostModal()) Fail("Reset while a modal loop is open");
+  while (!LoadedModules.empty()) FreeModule(LoadedModules.back());
+  FaultSwitches = Faults{};
+  ForgetCursors();
+  Sink = nullptr;
+  SetModalDriver(nullptr);
+}
+
+}  // namespace standin

@@ -1,0 +1,89 @@
+# Shell functions for running the Windows build under Wine; source this file.
+#
+#   wine_start_display      starts Xvfb on a free display, exports DISPLAY
+#   wine_prepare_prefix DIR makes (once) a fresh Wine prefix in DIR, exports WINEPREFIX
+#   wine_start_server       starts the prefix's wineserver and keeps it running
+#   wine_run SECONDS PROGRAM ARGS...
+#                           runs a Windows program with a time limit; returns its
+#                           exit status, 124 when the limit was hit
+#   wine_stop               stops the wineserver and Xvfb that these functions started
+#
+# Every process is started here and stopped by its own id (Xvfb) or through its
+# own prefix (wineserver -k acts on WINEPREFIX only).
+
+# Keeps Wine from offering to install Mono and Gecko into a fresh prefix, and
+# from printing its fixme chatter into the transcripts' stderr.
+export WINEDLLOVERRIDES="mscoree,mshtml="
+export WINEDEBUG=${WINEDEBUG:--all}
+export WINEARCH=win32
+
+wine_xvfb_pid=""
+wine_server_started=""
+
+# Starts Xvfb on a display that no other server holds (Xvfb picks it and
+# reports the number) and exports DISPLAY. Fails when Xvfb does not come up.
+wine_start_display() {
+  local fifo number
+  fifo=$(mktemp -u /tmp/wine-xvfb.XXXXXX)
+  mkfifo "$fifo"
+  Xvfb -displayfd 9 -screen 0 1024x768x24 -nolisten tcp 9>"$fifo" >/dev/null 2>&1 &
+  wine_xvfb_pid=$!
+  if ! read -r -t 20 number <"$fifo"; then
+    rm -f "$fifo"
+    echo "wine-env: Xvfb did not start" >&2
+    wine_stop
+    return 1
+  fi
+  rm -f "$fifo"
+  export DISPLAY=":$number"
+}
+
+# Makes a Wine prefix in DIR unless one is there already, with the X11 driver
+# not managing windows (under a bare X server, without this every window close
+# stalls about two seconds), and exports WINEPREFIX.
+wine_prepare_prefix() {
+  export WINEPREFIX=$1
+  if [ -f "$WINEPREFIX/.linarr-ready" ]; then
+    return 0
+  fi
+  rm -rf "$WINEPREFIX"
+  mkdir -p "$WINEPREFIX"
+  timeout 180 wineboot --init >/dev/null 2>&1 || {
+    echo "wine-env: wineboot failed in $WINEPREFIX" >&2
+    return 1
+  }
+  timeout 60 wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1 || {
+    echo "wine-env: could not set the X11 driver option" >&2
+    return 1
+  }
+  timeout 60 wineserver -w
+  touch "$WINEPREFIX/.linarr-ready"
+}
+
+# Starts the prefix's wineserver so that it stays up between runs.
+wine_start_server() {
+  wineserver -p
+  wine_server_started=1
+}
+
+# Runs PROGRAM under Wine with a time limit of SECONDS. Returns the program's
+# exit status, or 124 when the limit was hit (the run is then killed).
+wine_run() {
+  local seconds=$1
+  shift
+  timeout -k 5 "$seconds" wine "$@"
+}
+
+# Stops what wine_start_server and wine_start_display started.
+wine_stop() {
+  if [ -n "$wine_server_started" ] && [ -n "${WINEPREFIX:-}" ]; then
+    wineserver -k 2>/dev/null || true
+    timeout 10 wineserver -w 2>/dev/null || true
+    wine_server_started=""
+  fi
+  if [ -n "$wine_xvfb_pid" ]; then
+    kill "$wine_xvfb_pid" 2>/dev/null || true
+    wait "$wine_xvfb_pid" 2>/dev/null || true
+    wine_xvfb_pid=""
+  fi
+}
