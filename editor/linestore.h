@@ -64,6 +64,10 @@ class LineStore {
 
   // Moves the gap so that it starts before line i.
   void MoveGap(size_t i) {
+    if (gapLength_ == 0) {  // nothing between the two sides to move across
+      gapStart_ = i;
+      return;
+    }
     while (gapStart_ > i) {
       gapStart_--;
       slots_[gapStart_ + gapLength_] = std::move(slots_[gapStart_]);

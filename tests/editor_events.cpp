@@ -1,0 +1,116 @@
+// Published functions, event registrations, their faults, and delivering
+// events to the extension's own handler.
+#include "editor_fixture.h"
+#include "host/exports.h"
+
+namespace {
+
+// A handler that records its calls and upper-cases the text's first byte.
+std::vector<std::string> handled;
+HostLong RecordingHandler(HostLong event, char *text) {
+  handled.push_back(std::to_string(event) + " " + text);
+  text[0] = 'X';
+  return 7;
+}
+
+class EditorEvents : public EditorTest {
+ protected:
+  void SetUp() override {
+    EditorTest::SetUp();
+    handled.clear();
+    editor::SetHandlerResolver([](const std::string &name) -> editor::EventHandlerProc {
+      if (name == "Recorder") return RecordingHandler;
+      if (name == "_UnInitSort") return _UnInitSort;
+      return nullptr;
+    });
+  }
+};
+
+TEST_F(EditorEvents, PublishingAndRegisteringAreInTheTranscript) {
+  EditorOp_HostExportFunction("long Recorder long long");
+  HostHandle first = EditorOp_HostRegisterEventHandler(1063, 0, "Recorder");
+  HostHandle second = EditorOp_HostRegisterEventHandler(1043, 0, "Recorder");
+  EXPECT_EQ(first, 1u);
+  EXPECT_EQ(second, 2u);
+  EditorOp_HostUnregisterEventHandler(1);
+  EXPECT_EQ(transcript,
+            (std::vector<std::string>{"export \"long Recorder long long\"", "register 1063 \"Recorder\" = 1",
+                                      "register 1043 \"Recorder\" = 2", "unregister 1"}));
+  ASSERT_EQ(editor::Registrations().size(), 1u);
+  EXPECT_EQ(editor::Registrations()[0].event, 1043);
+  EXPECT_TRUE(editor::IsPublished("Recorder"));
+  EXPECT_FALSE(editor::IsPublished("long"));
+}
+
+TEST_F(EditorEvents, FailRegisterFailsTheNextRegistrationForThatEventOnce) {
+  editor::FailRegister(1063);
+  EXPECT_EQ(EditorOp_HostRegisterEventHandler(1043, 0, "Recorder"), 1u) << "another event is not touched";
+  EXPECT_EQ(EditorOp_HostRegisterEventHandler(1063, 0, "Recorder"), 0u);
+  EXPECT_EQ(EditorOp_HostRegisterEventHandler(1063, 0, "Recorder"), 2u) << "handles count successes only";
+  EXPECT_EQ(transcript[1], "register 1063 \"Recorder\" = 0");
+}
+
+TEST_F(EditorEvents, UnregisteringHandleZeroDoesNothingButBadHandlesAreMisuse) {
+  EditorOp_HostRegisterEventHandler(1063, 0, "Recorder");
+  EditorOp_HostUnregisterEventHandler(0);
+  EXPECT_EQ(editor::Registrations().size(), 1u);
+  EXPECT_THROW(EditorOp_HostUnregisterEventHandler(2), editor::HostMisuse);
+  EditorOp_HostUnregisterEventHandler(1);
+  EXPECT_THROW(EditorOp_HostUnregisterEventHandler(1), editor::HostMisuse);
+  EXPECT_THROW(EditorOp_HostRegisterEventHandler(1063, 1, "Recorder"), editor::HostMisuse);
+}
+
+TEST_F(EditorEvents, EventsReachTheRegisteredHandlerWithAWritableText) {
+  EditorOp_HostExportFunction("long Recorder long long");
+  EditorOp_HostRegisterEventHandler(1043, 0, "Recorder");
+  std::string text = "abc";
+  std::optional<HostLong> result = editor::SendEvent(1043, text);
+  ASSERT_TRUE(result.has_value());
+  EXPECT_EQ(*result, 7);
+  EXPECT_EQ(text, "Xbc");
+  EXPECT_EQ(handled, std::vector<std::string>{"1043 abc"});
+  std::string other = "abc";
+  EXPECT_FALSE(editor::SendEvent(1063, other).has_value()) << "nothing registered for 1063";
+}
+
+TEST_F(EditorEvents, AHandlerThatWasNeverPublishedIsMisuse) {
+  EditorOp_HostRegisterEventHandler(1043, 0, "Recorder");
+  std::string text = "abc";
+  EXPECT_THROW(editor::SendEvent(1043, text), editor::HostMisuse);
+  EXPECT_TRUE(handled.empty());
+}
+
+TEST_F(EditorEvents, TheExtensionUnregistersWhenItsLibraryIsUnloaded) {
+  _init();
+  EXPECT_EQ(editor::Exports(), (std::vector<std::string>{"Sort", "long _UnInitSort long long"}));
+  ASSERT_EQ(editor::Registrations().size(), 2u);
+  std::string text = "d:\\tools\\linarr.dll";
+  EXPECT_EQ(editor::SendEvent(1063, text), std::optional<HostLong>(0));
+  EXPECT_EQ(text, "D:\\TOOLS\\LINARR.DLL");
+  EXPECT_TRUE(editor::Registrations().empty());
+  EXPECT_EQ(editor::MessageLine(), std::vector<std::string>{"Sort Unloaded!"});
+  std::vector<std::string> tail(transcript.end() - 3, transcript.end());
+  EXPECT_EQ(tail, (std::vector<std::string>{"message \"Sort Unloaded!\"", "unregister 2", "unregister 1"}));
+}
+
+TEST_F(EditorTest, TheMessageLineKeepsEveryTextAndQuietProgressOnlyThinsTheTranscript) {
+  editor::SetQuietProgress(true);
+  EditorOp_HostShowMessage("Preparing for Sort...");
+  EditorOp_HostShowMessageFormatted(0, "Preparing for Sort (reading line %lu)...", 50ul);
+  EditorOp_HostShowMessageFormatted(0, "Sorting (%d - %d) Depth: %ld...", 0, 190, 1l);
+  EditorOp_HostShowMessageFormatted(0, "Inserting (line %lu)...", 100ul);
+  EditorOp_HostShowMessage("Sort complete");
+  EXPECT_EQ(editor::MessageLine(),
+            (std::vector<std::string>{"Preparing for Sort...", "Preparing for Sort (reading line 50)...",
+                                      "Sorting (0 - 190) Depth: 1...", "Inserting (line 100)...",
+                                      "Sort complete"}));
+  EXPECT_EQ(transcript,
+            (std::vector<std::string>{"message \"Preparing for Sort...\"", "message \"Sort complete\""}));
+  EXPECT_THROW(EditorOp_HostShowMessageFormatted(1, "x"), editor::HostMisuse);
+}
+
+TEST_F(EditorTest, TheMainWindowIsTheFixedHandle) {
+  EXPECT_EQ(EditorOp_HostMainWindow(), editor::kMainWindow);
+}
+
+}  // namespace

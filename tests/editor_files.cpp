@@ -1,0 +1,88 @@
+// Loading files into buffers and saving them: line-end styles, a last line
+// without a line end, and files with NUL bytes refused.
+#include <fstream>
+#include <sstream>
+
+#include "editor_fixture.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+class EditorFiles : public EditorTest {
+ protected:
+  // Writes bytes to a file of the test's own and returns its path.
+  std::string WriteFile(const std::string &name, const std::string &bytes) {
+    std::string path = ::testing::TempDir() + "editor_files_" + name;
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+  }
+  static std::string ReadBack(const std::string &path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+  }
+};
+
+// A file's bytes, the style it must load with, and its lines.
+struct FileCase {
+  const char *bytes;
+  bool crlf;
+  Lines lines;
+};
+
+TEST_F(EditorFiles, LoadReadsLinesAndTheFirstLineEndsStyleAndSaveWritesThemBack) {
+  const FileCase cases[] = {
+      {"b\r\na\r\n", true, {"b", "a"}},
+      {"b\na\n", false, {"b", "a"}},
+      {"b\r\na\nc", true, {"b", "a", "c"}},  // mixed: the first decides
+      {"no line end", false, {"no line end"}},
+      {"", false, {""}},
+      {"\n\n", false, {"", ""}},
+      {"lone\rreturn\n", false, {"lone\rreturn"}},
+  };
+  for (const FileCase &c : cases) {
+    std::string path = WriteFile("case", c.bytes);
+    ASSERT_EQ(editor::LoadFile(path), "");
+    int buffer = editor::CurrentBuffer();
+    EXPECT_EQ(editor::BufferName(buffer), "editor_files_case");
+    EXPECT_EQ(editor::BufferCrlf(buffer), c.crlf) << c.bytes;
+    EXPECT_EQ(editor::Lines(buffer), c.lines) << c.bytes;
+  }
+}
+
+TEST_F(EditorFiles, SaveKeepsTheStyleAndALastLineWithoutLineEnd) {
+  for (const char *bytes : {"b\r\na\r\n", "b\na", "x\r\ny", ""}) {
+    std::string path = WriteFile("in", bytes);
+    ASSERT_EQ(editor::LoadFile(path), "");
+    std::string out = ::testing::TempDir() + "editor_files_out";
+    ASSERT_EQ(editor::SaveFile(out), "");
+    EXPECT_EQ(ReadBack(out), bytes);
+  }
+}
+
+TEST_F(EditorFiles, SavedEditsUseTheBuffersLineEnd) {
+  editor::NewBuffer("made", {"one", "two"}, true);
+  EditorOp_HostGotoPosition(3, 1);
+  EditorOp_HostInsertText("three\nfour");
+  std::string out = ::testing::TempDir() + "editor_files_made";
+  ASSERT_EQ(editor::SaveFile(out), "");
+  EXPECT_EQ(ReadBack(out), "one\r\ntwo\r\nthree\r\nfour");
+}
+
+TEST_F(EditorFiles, AFileWithANulByteIsRefusedAndNothingIsLoaded) {
+  editor::NewBuffer("before", {"a"});
+  std::string path = WriteFile("nul", std::string("ab\ncd\0ef\n", 9));
+  std::string error = editor::LoadFile(path);
+  EXPECT_NE(error.find("NUL"), std::string::npos) << error;
+  EXPECT_EQ(editor::Buffers().size(), 1u);
+  EXPECT_EQ(editor::BufferName(editor::CurrentBuffer()), "before");
+}
+
+TEST_F(EditorFiles, AMissingFileIsAnError) {
+  EXPECT_NE(editor::LoadFile(::testing::TempDir() + "editor_files_missing/none"), "");
+  EXPECT_TRUE(editor::Buffers().empty());
+}
+
+}  // namespace
