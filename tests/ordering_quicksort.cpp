@@ -70,6 +70,13 @@ TEST_F(QuickSortTest, IsNotStable) {
             (std::vector<std::string>{"Sorting (0 - 2) Depth: 1...", "Sorting (0 - -1) Depth: 2..."}));
 }
 
+TEST_F(QuickSortTest, EqualPartsRecurseIntoTheRightPart) {
+  // The pivot b ends in the middle: one line on each side.
+  EXPECT_EQ(SortByFirstColumn({"c", "a", "b"}), (std::vector<std::string>{"a", "b", "c"}));
+  EXPECT_EQ(ProgressTexts(),
+            (std::vector<std::string>{"Sorting (0 - 2) Depth: 1...", "Sorting (2 - 2) Depth: 2..."}));
+}
+
 TEST_F(QuickSortTest, EmptyAndOneLineTablesOnlyShowTheirText) {
   EXPECT_EQ(SortByFirstColumn({}), std::vector<std::string>{});
   EXPECT_EQ(ProgressTexts(), std::vector<std::string>{"Sorting (0 - -1) Depth: 1..."});

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -94,13 +95,14 @@ class EngineTest : public ::testing::Test {
     range.FirstLine = 1;
     range.LastLine = static_cast<int32_t>(lines.size());
     range.FirstColumn = firstColumn;
-    range.LastColumn = firstColumn;
+    // The record is packed as the host fills it: its fields are set by value.
+    int32_t lastColumn = firstColumn;
     for (const std::string &text : texts_) {
       if (text.size() > SortState.LongestLineLength)
         SortState.LongestLineLength = static_cast<SortCount>(text.size());
-      range.LastColumn =
-          std::max<int32_t>(range.LastColumn, firstColumn + static_cast<int32_t>(text.size()) - 1);
+      lastColumn = std::max(lastColumn, firstColumn + static_cast<int32_t>(text.size()) - 1);
     }
+    range.LastColumn = lastColumn;
     SortState.LineCount = static_cast<SortCount>(lines.size());
     SortState.LineTable = table_.empty() ? nullptr : table_.data();
   }
