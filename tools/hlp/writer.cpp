@@ -171,7 +171,7 @@ Record HeaderRecord(const std::string &title, int line) {
   return record;
 }
 
-const ParagraphStyle &StyleOf(BlockKind kind) {
+ParagraphStyle StyleOf(BlockKind kind) {
   if (kind == BlockKind::Item) return kItemStyle;
   if (kind == BlockKind::Heading) return kHeadingStyle;
   return kParagraphStyle;
@@ -185,8 +185,14 @@ std::vector<TopicRecords> MakeRecords(const Document &document, std::vector<Reco
     TopicRecords where{records.size(), records.size() + 1, 0};
     records.push_back(HeaderRecord(topic.title, topic.line));
     records.push_back(TextRecord(kTitleStyle, {Span{topic.title, false, ""}}, topic.line));
-    for (const Block &block : topic.blocks)
-      records.push_back(TextRecord(StyleOf(block.kind), block.spans, block.line));
+    for (std::size_t b = 0; b < topic.blocks.size(); ++b) {
+      const Block &block = topic.blocks[b];
+      ParagraphStyle style = StyleOf(block.kind);
+      // A list is followed by as much space as a paragraph is.
+      if (block.kind == BlockKind::Paragraph && b > 0 && topic.blocks[b - 1].kind == BlockKind::Item)
+        style.spaceAbove = kParagraphStyle.spaceBelow - kItemStyle.spaceBelow;
+      records.push_back(TextRecord(style, block.spans, block.line));
+    }
     where.end = records.size();
     if (where.end == where.title + 1) throw FormatError("topic \"" + topic.name + "\" has no text");
     topics.push_back(where);
