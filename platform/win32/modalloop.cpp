@@ -42,9 +42,23 @@ bool IsDialogClass(LPCSTR className) {
   return lstrcmpiA(className, "#32770") == 0;
 }
 
-// Gives the innermost modal loop its window: the first top-level dialog-class
-// window created after the loop was entered.
+// Notes a focus change in the modal window that holds the control gaining or
+// losing the focus, as the dialog manager remembers it.
+void NoteFocus(HWND gaining, HWND losing) {
+  for (ModalEntry &entry : ModalStack) {
+    if (!entry.window) continue;
+    if (gaining && IsChild(entry.window, gaining))
+      entry.focus = gaining;
+    else if (!gaining && losing && entry.focus == losing)
+      entry.focus = nullptr;
+  }
+}
+
+// Gives the innermost modal loop its window, the first top-level dialog-class
+// window created after the loop was entered, and follows the focus in the
+// modal windows.
 LRESULT CALLBACK WatchCreation(int code, WPARAM wParam, LPARAM lParam) {
+  if (code == HCBT_SETFOCUS) NoteFocus(reinterpret_cast<HWND>(wParam), reinterpret_cast<HWND>(lParam));
   if (code == HCBT_CREATEWND) {
     const CREATESTRUCTA *create = reinterpret_cast<CBT_CREATEWNDA *>(lParam)->lpcs;
     ModalEntry *entry = InnermostModal();

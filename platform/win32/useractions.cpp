@@ -213,14 +213,14 @@ bool PressKey(HWND window, int id, const std::string &key) {
   const KeyStroke *stroke = nullptr;
   for (const KeyStroke &candidate : kKeyStrokes)
     if (key == candidate.name) stroke = &candidate;
-  if (!OpenModal(window) || !stroke) return false;
+  ModalEntry *entry = OpenModal(window);
+  if (!entry || !stroke) return false;
   if (id != 0) {
     HWND control = GetDlgItem(window, id);
     if (!control || !CanTakeFocus(control)) return false;
     SendMessageA(window, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(control), TRUE);
   }
-  HWND focus = GetFocus();
-  PostKeyStroke(focus && (focus == window || IsChild(window, focus)) ? focus : window, *stroke);
+  PostKeyStroke(entry->focus ? entry->focus : window, *stroke);
   return true;
 }
 
@@ -243,7 +243,8 @@ bool AnswerMessageBox(HWND box) {
 std::vector<std::string> DescribeControls(HWND dialog) {
   std::vector<std::string> lines;
   if (!dialog || !IsWindow(dialog)) return lines;
-  HWND focus = GetFocus();
+  ModalEntry *entry = FindModal(dialog);
+  HWND focus = entry ? entry->focus : GetFocus();
   for (HWND control : Children(dialog)) {
     Kind kind = KindOf(control);
     const char *word = KindWord(kind);

@@ -39,6 +39,10 @@ struct ModalEntry {
   HWND window = nullptr;
   bool acting = false;  // the driver is playing an action on this window
   bool gaveUp = false;  // the driver had no more actions and the dialog was closed
+  // The control of this window that has the keyboard focus, or had it last
+  // when another window (a message box over the dialog) took the focus; null
+  // when none has it.
+  HWND focus = nullptr;
 };
 
 // Called by the recorders around the real DialogBoxParam and MessageBox: the
