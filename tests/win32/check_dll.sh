@@ -4,7 +4,9 @@
 #               TestEntryPoint @6 and FilterFunc @7, and nothing else; imports
 #               only from kernel32, user32, msvcrt and hostapi.dll, and from
 #               hostapi.dll by ordinal only, each ordinal one of host/hostapi.h;
-#               carries no symbol table.
+#               carries no symbol table; once resources/linarr.rc exists, carries
+#               exactly bitmap 102, dialogs 101 and 102 and cursors 103 to 107
+#               (with their images), so no string table and no version resource.
 #   hostapi.dll exports every operation of host/hostapi.h by ordinal only, no
 #               names, plus the Windows host's runner entry at ordinal 1, and
 #               needs no run-time DLL beside the system's.
@@ -104,6 +106,38 @@ check_linarr() {
   fi
 }
 
+# Prints "TYPE ID" (decimal) for every resource, from `objdump -p` on stdin:
+# the entries of the resource directory's second level.
+list_resources() {
+  awk '
+    function hex(text,   value, i) {
+      value = 0
+      for (i = 1; i <= length(text); i++) value = value * 16 + index("0123456789abcdef", substr(text, i, 1)) - 1
+      return value
+    }
+    /^The \.rsrc Resource Directory section/ { inside = 1; next }
+    inside && /^$/ { inside = 0 }
+    inside && match($0, /^[0-9a-f]+ +Entry: ID: 0x[0-9a-f]+/) {
+      s = $0; sub(/^[0-9a-f]+/, "", s); indent = match(s, /[^ ]/) - 1
+      id = $0; sub(/.*ID: 0x/, "", id); sub(/,.*/, "", id); id = hex(id)
+      if (indent == 3) type = id
+      else if (indent == 5) print type, id
+    }' | sort -n -k1,1 -k2,2 | uniq
+}
+
+check_resources() {
+  local dll=$build/linarr.dll expected actual
+  [ -f "$root/resources/linarr.rc" ] || { echo "note: no resources/linarr.rc yet; resources not checked" >&2; return; }
+  [ -f "$dll" ] || return
+  expected=$'2 102\n5 101\n5 102\n12 103\n12 104\n12 105\n12 106\n12 107'
+  actual=$("$objdump" -p "$dll" | list_resources)
+  if [ "$(grep -v '^1 ' <<<"$actual")" != "$expected" ]; then
+    fail "linarr.dll resources (type id) differ:"
+    diff <(echo "$expected") <(grep -v '^1 ' <<<"$actual") >&2 || true
+  fi
+  grep -q '^1 ' <<<"$actual" || fail "linarr.dll carries no cursor images"
+}
+
 check_hostapi() {
   local dll=$build/hostapi.dll dump
   if [ ! -f "$dll" ]; then
@@ -129,6 +163,7 @@ check_hostapi() {
 }
 
 check_linarr
+check_resources
 check_hostapi
 if [ "$failures" -ne 0 ]; then
   echo "check_dll: $failures failure(s)" >&2
