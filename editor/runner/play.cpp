@@ -42,6 +42,12 @@ const char *PhaseName(Command::Kind kind) {
   return names[kind];
 }
 
+// A published command and _init take and return nothing.
+typedef void (*CommandProc)(void);
+
+// Calls an export that takes and returns nothing, through its own type.
+void CallCommand(FARPROC function) { reinterpret_cast<CommandProc>(function)(); }
+
 // One scenario being played.
 class Player {
  public:
@@ -153,7 +159,7 @@ void Player::Start() {
   if (module_ == HINSTANCE{}) throw std::runtime_error("cannot load " + options_.library + ": " + error);
   FARPROC init = standin::FindExport(module_, ExportName("_init"));
   if (init == nullptr) throw std::runtime_error(options_.library + " exports no " + ExportName("_init"));
-  init();
+  CallCommand(init);
 }
 
 void Player::RequireLoaded(const char *what) const {
@@ -172,7 +178,7 @@ void Player::Run(const Command &command) {
   ActionDriver driver(scenario_.file, command.line, command.actions);
   {
     DriverScope scope(driver, scenario_.file);
-    function();
+    CallCommand(function);
   }
   driver.Finish();
 }
