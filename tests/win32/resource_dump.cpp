@@ -13,6 +13,8 @@
 //   cursor ID WxH hotspot X Y each cursor group loaded with LoadImage
 //   bitmap ID WxH BPPbpp      each bitmap loaded with LoadImage
 // Exits 1 with a reason on stderr when the module cannot be read.
+#include <fcntl.h>
+#include <io.h>
 #include <windows.h>
 
 #include <algorithm>
@@ -281,6 +283,7 @@ void DumpBitmap(HMODULE module, int id) {
 
 int main(int argc, char **argv) {
   if (argc != 2) Die("usage: resource_dump.exe MODULE");
+  _setmode(_fileno(stdout), _O_BINARY);  // lines end with "\n" alone
   // Mapped as an image, without running its entry or binding its imports.
   HMODULE module = LoadLibraryExA(argv[1], nullptr, DONT_RESOLVE_DLL_REFERENCES);
   if (!module) Die(std::string("cannot load ") + argv[1] + " (error " + std::to_string(GetLastError()) + ")");

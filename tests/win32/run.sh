@@ -69,10 +69,8 @@ shopt -s nullglob
 scenarios=(tests/scenarios/*.scn)
 if [ ${#scenarios[@]} -gt 0 ]; then
   native=build/native/editor/linhost
-  if [ ! -x "$native" ]; then
-    cmake --preset native >/dev/null
-    cmake --build build/native -j"$jobs" --target linhost linarr
-  fi
+  cmake --preset native >/dev/null
+  cmake --build build/native -j"$jobs" --target linhost linarr >/dev/null
   set +e
   timeout 600 "$native" "${scenarios[@]}" >"$build/scenarios.native.out" 2>"$build/scenarios.native.err"
   echo "exit $?" >>"$build/scenarios.native.err"
