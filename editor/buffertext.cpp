@@ -38,17 +38,15 @@ std::string ReadAtCursor(const Buffer &buffer, HostLong count) {
 
 // Splits text at "\n" and "\r\n"; n line ends give n + 1 segments.
 static std::vector<std::string> SplitAtLineEnds(const std::string &text) {
-  std::vector<std::string> segments(1);
-  for (size_t k = 0; k < text.size(); k++) {
-    if (text[k] == '\n') {
-      segments.emplace_back();
-    } else if (text[k] == '\r' && k + 1 < text.size() && text[k + 1] == '\n') {
-      segments.emplace_back();
-      k++;
-    } else {
-      segments.back() += text[k];
-    }
+  std::vector<std::string> segments;
+  size_t from = 0;
+  for (size_t end = text.find('\n'); end != std::string::npos; end = text.find('\n', from)) {
+    size_t length = end - from;
+    if (length > 0 && text[end - 1] == '\r') length--;
+    segments.push_back(text.substr(from, length));
+    from = end + 1;
   }
+  segments.push_back(text.substr(from));
   return segments;
 }
 
@@ -64,15 +62,15 @@ static void ReachCursor(Buffer &buffer) {
 void InsertAtCursor(Buffer &buffer, const std::string &text) {
   if (text.empty()) return;
   ReachCursor(buffer);
-  std::vector<std::string> segments = SplitAtLineEnds(text);
   size_t index = static_cast<size_t>(buffer.cursorLine - 1);
   size_t column = static_cast<size_t>(buffer.cursorColumn - 1);
   std::string &line = buffer.pieces.at(index);
-  if (segments.size() == 1) {
-    line.insert(column, segments[0]);
-    buffer.cursorColumn += static_cast<HostLong>(segments[0].size());
+  if (text.find('\n') == std::string::npos) {  // the common case: no line break
+    line.insert(column, text);
+    buffer.cursorColumn += static_cast<HostLong>(text.size());
     return;
   }
+  std::vector<std::string> segments = SplitAtLineEnds(text);
   std::string suffix = line.substr(column);
   line.erase(column);
   line += segments[0];
@@ -106,7 +104,8 @@ static void DeleteColumns(Buffer &buffer, const Selection &block) {
 }
 
 void DeleteSelected(Buffer &buffer) {
-  Selection selection = Reported(buffer);
+  // Whole lines go whatever their width, so the stored lines are enough.
+  const Selection &selection = buffer.selection;
   if (selection.type == 4) {
     DeleteColumns(buffer, selection);
     buffer.cursorColumn = selection.firstColumn;
