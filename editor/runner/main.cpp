@@ -60,14 +60,19 @@ void FreshHost(const runner::Options &options) {
   });
 }
 
-// Prints where the time of one scenario went.
+// Prints where the time of one scenario went, phase by phase, and in all.
 void PrintProfile(const std::string &file, const runner::PhaseTimes &times) {
-  for (const auto &phase : times.seconds) {
-    char line[512];
-    std::snprintf(line, sizeof line, "profile %s: %-12s %9.3f s  (%d)\n", file.c_str(), phase.first.c_str(),
-                  phase.second, times.counts.at(phase.first));
+  double total = 0;
+  char line[512];
+  for (const std::string &phase : times.order) {
+    double seconds = times.seconds.at(phase);
+    total += seconds;
+    std::snprintf(line, sizeof line, "profile %s: %-14s %9.3f s  (%d)\n", file.c_str(), phase.c_str(),
+                  seconds, times.counts.at(phase));
     std::cerr << line;
   }
+  std::snprintf(line, sizeof line, "profile %s: %-14s %9.3f s\n", file.c_str(), "total", total);
+  std::cerr << line;
 }
 
 // Reads and plays one scenario. Returns false after printing why it failed.

@@ -19,6 +19,7 @@ constexpr int kUnloadEvent = 1063;
 const char *const kLibraryFileName = "linarr.dll";
 
 void PhaseTimes::Add(const std::string &phase, double spent) {
+  if (counts.count(phase) == 0) order.push_back(phase);
   seconds[phase] += spent;
   counts[phase]++;
 }

@@ -5,6 +5,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "scenario.h"
 
@@ -17,8 +18,10 @@ struct Options {
   bool profile = false;        // print the time each phase took to stderr
 };
 
-// Seconds spent per phase ("parse", "start", "run Sort", ...), and how often.
+// Seconds spent per phase ("parse", "start", "run Sort", ...), and how often,
+// in the order the phases first came.
 struct PhaseTimes {
+  std::vector<std::string> order;
   std::map<std::string, double> seconds;
   std::map<std::string, int> counts;
   void Add(const std::string &phase, double spent);
