@@ -109,6 +109,11 @@ else()
   message(STATUS "win32: resources/linarr.rc or its generator not there yet; linarr.dll has no resources")
 endif()
 
+# The help file sort.hlp beside linarr.dll, where the extension opens it by name.
+if(EXISTS ${CMAKE_SOURCE_DIR}/cmake/help.cmake)
+  include(${CMAKE_SOURCE_DIR}/cmake/help.cmake)
+endif()
+
 # ---- hostapi.dll and linhost.exe: the Windows stand-in host ----------------------
 
 # On Windows the whole stand-in host lives in hostapi.dll: the editor core, whose

@@ -57,6 +57,12 @@ wine_prepare_prefix() {
     return 1
   }
   timeout 60 wineserver -w
+  # Wine's own fonts (Marlett draws the caption buttons, Tahoma is the dialog
+  # font's stand-in), which this Wine does not find in its data folder.
+  local fonts=/usr/share/wine/fonts
+  if [ -d "$fonts" ]; then
+    cp "$fonts"/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
+  fi
   touch "$WINEPREFIX/.linarr-ready"
 }
 

@@ -90,6 +90,10 @@ if [ -f resources/linarr.rc ]; then
   wine_run 120 "$build/linhost.exe" --screenshot "$build/sort-dialog.png" "$here/screenshot.scn" >/dev/null ||
     fail "linhost.exe --screenshot failed"
   [ -s "$build/sort-dialog.png" ] || fail "no picture of the dialog was saved"
+  # linhost.exe stores the pixels uncompressed; ImageMagick, when there, packs them.
+  if [ -s "$build/sort-dialog.png" ] && command -v convert >/dev/null; then
+    convert "$build/sort-dialog.png" -define png:compression-level=9 "$build/sort-dialog.png"
+  fi
 fi
 
 if [ "$failures" -ne 0 ]; then
