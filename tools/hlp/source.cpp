@@ -22,32 +22,37 @@ struct Cursor {
   }
 };
 
-// Splits text into lines, dropping a carriage return before each line feed,
-// and rejects any byte that is not printable ASCII.
+// Splits text into lines, dropping the carriage return of each "\r\n",
+// and rejects any other byte that is not printable ASCII.
 std::vector<std::string> SplitLines(const std::string &text, const Cursor &cursor) {
   std::vector<std::string> lines(1);
-  for (char c : text) {
-    if (c == '\n') {
-      if (!lines.back().empty() && lines.back().back() == '\r') lines.back().pop_back();
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    unsigned char byte = static_cast<unsigned char>(text[i]);
+    int line = static_cast<int>(lines.size());
+    if (byte == '\n') {
       lines.emplace_back();
+    } else if (byte == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
       continue;
+    } else if (byte < 0x20) {
+      cursor.Fail(line, "control character (use spaces, not tabs)");
+    } else if (byte > 0x7E) {
+      cursor.Fail(line, "only printable ASCII is accepted");
+    } else {
+      lines.back().push_back(text[i]);
     }
-    unsigned char byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 && c != '\r')
-      cursor.Fail(static_cast<int>(lines.size()), "control character (use spaces, not tabs)");
-    if (byte > 0x7E) cursor.Fail(static_cast<int>(lines.size()), "only printable ASCII is accepted");
-    lines.back().push_back(c);
   }
   if (lines.back().empty()) lines.pop_back();
   return lines;
 }
 
+// Returns text without its leading and trailing spaces.
 std::string Trim(const std::string &text) {
   std::size_t begin = text.find_first_not_of(' ');
   if (begin == std::string::npos) return "";
   return text.substr(begin, text.find_last_not_of(' ') - begin + 1);
 }
 
+// True for a line of nothing but spaces, and for a comment line.
 bool IsBlank(const std::string &line) { return Trim(line).empty(); }
 bool IsComment(const std::string &line) { return !line.empty() && line[0] == '#'; }
 

@@ -11,7 +11,7 @@
 //   Title: The sort keys              its title, shown as its first line
 //
 //   A paragraph runs until a blank line; its lines are joined with one space.
-//   - An item of a list starts with "- "; indented lines continue it.
+//   - An item of a list starts with "- "; the lines after it continue it.
 //   == A heading line
 //
 // Inside text, **bold** is bold, [text](name) jumps to topic name, and a
