@@ -46,6 +46,11 @@ wine_prepare_prefix() {
   if [ -f "$WINEPREFIX/.linarr-ready" ]; then
     return 0
   fi
+  # A prefix that was left half made is made anew; any other folder is not ours.
+  if [ -d "$WINEPREFIX" ] && [ -n "$(ls -A "$WINEPREFIX")" ] && [ ! -f "$WINEPREFIX/system.reg" ]; then
+    echo "wine-env: $WINEPREFIX is not a Wine prefix; not touching it" >&2
+    return 1
+  fi
   rm -rf "$WINEPREFIX"
   mkdir -p "$WINEPREFIX"
   timeout 180 wineboot --init >/dev/null 2>&1 || {

@@ -24,6 +24,7 @@ while [ $# -gt 0 ]; do
 done
 [ $# -gt 0 ] || { sed -n '2,13p' "$0" | sed 's/^# \{0,1\}//' >&2; exit 2; }
 
+scripts/setup.sh
 if [ ! -f build/win32/linhost.exe ]; then
   cmake --preset win32 >/dev/null
   cmake --build build/win32 -j"$(nproc)"

@@ -19,6 +19,7 @@ build=build/win32
 here=tests/win32
 jobs=$(nproc)
 
+scripts/setup.sh
 cmake --preset win32 >/dev/null
 cmake --build "$build" -j"$jobs"
 "$here/check_dll.sh" "$build"
