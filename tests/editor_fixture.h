@@ -37,14 +37,9 @@ class EditorTest : public ::testing::Test {
     return fields;
   }
 
-  // The whole-buffer selection steps, as the extension calls them.
-  static void SelectWholeBufferSteps(HostShort type) {
-    EditorOp_HostClearSelection();
-    EditorOp_HostGotoBufferStart();
-    EditorOp_HostBeginSelection(type);
-    EditorOp_HostGotoBufferEnd();
-    EditorOp_HostEndSelection();
-  }
+  // The extension's own whole-buffer selection (host/hoststeps.cpp), which
+  // reaches the editor through the ordinal table.
+  static void SelectWholeBufferSteps(SortFlag type) { SelectWholeBuffer(type); }
 
   std::vector<std::string> transcript;
 };

@@ -163,4 +163,13 @@ TEST_F(EditorTest, NextTabStopIsAlwaysAfterTheColumn) {
   EXPECT_THROW(editor::SetTabs(0), std::invalid_argument);
 }
 
+TEST_F(EditorTest, TheWholeBufferStepsGoToTheHostInTheirOrder) {
+  editor::NewBuffer("order", {"a"});
+  editor::ClearCallLog();
+  SelectWholeBufferSteps(3);
+  EXPECT_EQ(editor::CallLog(), (std::vector<std::string>{"339 HostClearSelection", "329 HostGotoBufferStart",
+                                                         "263 HostBeginSelection 3", "326 HostGotoBufferEnd",
+                                                         "327 HostEndSelection"}));
+}
+
 }  // namespace
