@@ -38,12 +38,14 @@ void WriteWholeFile(const std::string &path, const hlp::Bytes &bytes) {
   if (std::rename(temporary.c_str(), path.c_str()) != 0) throw hlp::FormatError("cannot rename to " + path);
 }
 
+// Prints the contents topic and every context number with its title.
 void List(const hlp::Document &document) {
   std::cout << "contents " << document.topics[0].title << "\n";
   for (const hlp::Topic &topic : document.topics)
     for (std::uint32_t number : topic.contexts) std::cout << number << " " << topic.title << "\n";
 }
 
+// Prints everything the reader found in a help file.
 void Dump(const hlp::HelpFile &help) {
   std::cout << "title \"" << help.title << "\" version " << help.version << " contents " << help.contents
             << "\n";
@@ -58,8 +60,10 @@ void Dump(const hlp::HelpFile &help) {
   for (const auto &[offset, title] : help.titles) std::cout << "title " << offset << " \"" << title << "\"\n";
 }
 
+// Returns the bytes of a string.
 hlp::Bytes AsBytes(const std::string &text) { return hlp::Bytes(text.begin(), text.end()); }
 
+// Runs the mode the arguments ask for; returns the exit status.
 int Run(int argc, char **argv) {
   std::string first = argc > 1 ? argv[1] : "";
   if (argc == 3 && first == "--list") {

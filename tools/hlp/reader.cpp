@@ -141,6 +141,7 @@ struct Link {
   std::uint32_t offset = 0;  // TOPICOFFSET of its first character
 };
 
+// Reads the TOPICLINK at pos with its two data parts, checking its sizes.
 Link ReadLink(const TopicStream &stream, std::uint32_t pos) {
   Bytes fixed = stream.Read(pos, kTopicLinkSize);
   ByteReader in(fixed, "|TOPIC record");
@@ -237,6 +238,7 @@ struct HeaderFields {
   std::uint32_t blockSize, nonScroll, scroll, nextTopic;
 };
 
+// Reads the fields of a topic header record.
 HeaderFields ReadHeaderFields(const Link &link) {
   ByteReader in(link.data1, "topic header");
   HeaderFields fields{};

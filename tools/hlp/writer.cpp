@@ -91,6 +91,7 @@ void Emit(CharacterData &data, std::initializer_list<std::uint8_t> command) {
   for (std::uint8_t byte : command) data.commands.U8(byte);
 }
 
+// Switches to font, unless it is already the current one.
 void SetFont(CharacterData &data, Font font) {
   if (data.font == font) return;
   Emit(data, {kCommandFont, static_cast<std::uint8_t>(font), static_cast<std::uint8_t>(font >> 8)});
@@ -171,6 +172,7 @@ Record HeaderRecord(const std::string &title, int line) {
   return record;
 }
 
+// Returns the style of a kind of block.
 ParagraphStyle StyleOf(BlockKind kind) {
   if (kind == BlockKind::Item) return kItemStyle;
   if (kind == BlockKind::Heading) return kHeadingStyle;
@@ -313,6 +315,7 @@ Bytes FontFile() {
   return out.Take();
 }
 
+// Returns a value as four little-endian bytes, and a string with its NUL.
 Bytes U32Bytes(std::uint32_t value) {
   ByteWriter out;
   out.U32(value);
