@@ -57,7 +57,8 @@ class Lexer {
   std::vector<Token> Run() {
     std::vector<Token> tokens;
     for (SkipBlanks(); at_ < text_.size(); SkipBlanks()) tokens.push_back(Next());
-    tokens.push_back(Token{TokenKind::End, "end of script", 0, line_});
+    // The end is reported on the last line that holds a token.
+    tokens.push_back(Token{TokenKind::End, "end of script", 0, tokens.empty() ? 1 : tokens.back().line});
     return tokens;
   }
 
@@ -94,8 +95,14 @@ class Lexer {
     char c = text_[at_];
     if (c == '#') {
       if (!first) ScriptError(line_, "'#' in the middle of a line");
-      at_++;
-      return Token{TokenKind::Hash, "#", 0, line_};
+      size_t word = at_ + 1;
+      while (word < text_.size() && (text_[word] == ' ' || text_[word] == '\t')) word++;
+      size_t end = word;
+      while (end < text_.size() && std::isalpha(static_cast<unsigned char>(text_[end]))) end++;
+      if (text_.compare(word, end - word, "define") != 0 || end - word != 6)
+        ScriptError(line_, "only #define is read here, found #" + text_.substr(word, end - word));
+      at_ = end;
+      return Token{TokenKind::Hash, "#define", 0, line_};
     }
     if (std::isdigit(static_cast<unsigned char>(c))) return NumberToken();
     if (std::isalpha(static_cast<unsigned char>(c)) || c == '_') return NameToken();
@@ -262,17 +269,15 @@ class Parser {
     Take();
   }
 
-  // #define NAME EXPRESSION, the only directive read.
+  // #define NAME EXPRESSION, the only directive read (the lexer refuses others).
   void Directive() {
     int line = Take().line;
     std::vector<Token> rest;
     while (Peek().kind != TokenKind::End && Peek().line == line) rest.push_back(Take());
-    if (rest.empty() || rest[0].text != "define")
-      ScriptError(line, "only #define is read here, found #" + (rest.empty() ? "" : rest[0].text));
-    if (rest.size() < 3 || rest[1].kind != TokenKind::Name)
+    if (rest.size() < 2 || rest[0].kind != TokenKind::Name)
       ScriptError(line, "#define needs a name and a numeric value");
-    std::string name = rest[1].text;
-    std::vector<Token> value(rest.begin() + 2, rest.end());
+    std::string name = rest[0].text;
+    std::vector<Token> value(rest.begin() + 1, rest.end());
     value.push_back(Token{TokenKind::End, "end of the line", 0, line});
     uint32_t number = Parser(value, defines_).WholeExpression();
     auto known = defines_.find(name);
