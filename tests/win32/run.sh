@@ -66,21 +66,45 @@ else
 fi
 
 # ---- Every scenario, under Wine and natively.
+# As the native scenario tests do, the scenarios are played in their own
+# folder, named by their file names alone, with the options of their
+# "# linhost-options:" line; the scenarios that share options are played in
+# one process.
+
+# Plays the scenarios "$@" with options $1 in both builds and compares what
+# they printed and their exit status. $2 names the group in the output files.
+play_group() {
+  local options=$1 group=$2 out=$root/$build/scenarios.$2
+  shift 2
+  # shellcheck disable=SC2086 # the options are words
+  (cd tests/scenarios && timeout 600 "$root/build/native/editor/linhost" $options "$@" >"$out.native.out" 2>"$out.native.err"
+   echo "exit $?" >>"$out.native.err")
+  # shellcheck disable=SC2086
+  (cd tests/scenarios && wine_run 900 "$root/$build/linhost.exe" $options "$@" >"$out.wine.out" 2>"$out.wine.err"
+   echo "exit $?" >>"$out.wine.err")
+  compare "the transcripts under Wine ($group)" "$out.native.out" "$out.wine.out"
+  compare "the error output under Wine ($group)" "$out.native.err" "$out.wine.err"
+}
+
 shopt -s nullglob
 scenarios=(tests/scenarios/*.scn)
 if [ ${#scenarios[@]} -gt 0 ]; then
-  native=build/native/editor/linhost
   cmake --preset native >/dev/null
   cmake --build build/native -j"$jobs" --target linhost linarr >/dev/null
+  declare -A groups=()
+  for scenario in "${scenarios[@]}"; do
+    options=$(sed -n 's/^# linhost-options:[[:space:]]*//p' "$scenario" | head -n 1)
+    groups["with:$options"]+=" $(basename "$scenario")"
+  done
+  number=0
   set +e
-  timeout 600 "$native" "${scenarios[@]}" >"$build/scenarios.native.out" 2>"$build/scenarios.native.err"
-  echo "exit $?" >>"$build/scenarios.native.err"
-  wine_run 900 "$build/linhost.exe" "${scenarios[@]}" >"$build/scenarios.wine.out" 2>"$build/scenarios.wine.err"
-  echo "exit $?" >>"$build/scenarios.wine.err"
+  for key in "${!groups[@]}"; do
+    number=$((number + 1))
+    # shellcheck disable=SC2086 # file names without blanks
+    play_group "${key#with:}" "group$number" ${groups["$key"]}
+  done
   set -e
-  compare "the transcripts under Wine" "$build/scenarios.native.out" "$build/scenarios.wine.out"
-  compare "the error output under Wine" "$build/scenarios.native.err" "$build/scenarios.wine.err"
-  echo "scenarios: ${#scenarios[@]} played under Wine and natively"
+  echo "scenarios: ${#scenarios[@]} played under Wine and natively, in $number process(es) each"
 else
   echo "note: tests/scenarios has no scenario yet" >&2
 fi
