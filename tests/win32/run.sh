@@ -10,7 +10,8 @@
 #      real DLL, all in one process, and compares the transcripts (standard
 #      output, standard error and exit status) with the native 32-bit build's;
 #   4. saves a picture of the dialog in its default state as
-#      build/win32/sort-dialog.png.
+#      build/win32/sort-dialog.png (with LINARR_UPDATE_PICTURE=1 set, also as
+#      tests/win32/sort-dialog.png, the copy the README shows).
 # Every Wine run has a time limit. Exits nonzero when any check fails.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -118,6 +119,10 @@ if [ -f resources/linarr.rc ]; then
   # linhost.exe stores the pixels uncompressed; ImageMagick, when there, packs them.
   if [ -s "$build/sort-dialog.png" ] && command -v convert >/dev/null; then
     convert "$build/sort-dialog.png" -define png:compression-level=9 "$build/sort-dialog.png"
+  fi
+  # The copy kept in the repository, for the README, is renewed on request.
+  if [ -n "${LINARR_UPDATE_PICTURE:-}" ] && [ -s "$build/sort-dialog.png" ]; then
+    cp "$build/sort-dialog.png" "$here/sort-dialog.png"
   fi
 fi
 
