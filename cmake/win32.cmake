@@ -1,5 +1,7 @@
-# The Windows build (win32 preset): linarr.dll (Linarr32) and the stand-in
-# host API library hostapi.dll, cross-compiled with mingw-w64 i686.
+# The Windows build (win32 preset), cross-compiled with mingw-w64 i686:
+# linarr.dll (Linarr32) with its help file sort.hlp, the Windows stand-in host
+# (hostapi.dll and linhost.exe) and resource_dump.exe, which the checks under
+# Wine use (tests/win32).
 #
 # linarr.dll is the extension's sources compiled against the real <windows.h>,
 # its exports fixed by resources/linarr.def alone, the host API imported by
