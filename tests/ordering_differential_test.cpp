@@ -1,0 +1,335 @@
+// The product's ordering against the reference ordering (the line ordering as
+// first written, tests/ordering_reference.cpp): on many generated inputs both
+// must leave the same LineTable (line for line, not only text for text), the
+// same NumericKeyArrays, the same transcript of progress texts and cursor
+// steps in the same order, and the same pass counter and ring index.
+//
+// The inputs are random, sorted, reversed, few-valued, all-equal and partly
+// sorted; keys are raw and tab-expanded text, numeric, descending, one key or
+// two; and some lines are so long that their expansion does not fit the work
+// buffer, so that their key compares equal to every other.
+#include <algorithm>
+#include <functional>
+#include <random>
+#include <sstream>
+
+#include "ordering_reference.h"
+#include "support/engine_fixture.h"
+
+namespace {
+
+using support::EngineTest;
+using support::Key;
+using support::NoKey;
+
+// The shapes of input the orderings are run on.
+enum class Shape {
+  Random,
+  Sorted,
+  Reversed,
+  FewValued,
+  AllEqual,
+  SortedPlusTail,
+  SortedWithSwaps,
+  OrganPipe
+};
+
+const Shape kShapes[] = {Shape::Random,   Shape::Sorted,         Shape::Reversed,        Shape::FewValued,
+                         Shape::AllEqual, Shape::SortedPlusTail, Shape::SortedWithSwaps, Shape::OrganPipe};
+
+const char *ShapeName(Shape shape) {
+  switch (shape) {
+    case Shape::Random:
+      return "random";
+    case Shape::Sorted:
+      return "sorted";
+    case Shape::Reversed:
+      return "reversed";
+    case Shape::FewValued:
+      return "few-valued";
+    case Shape::AllEqual:
+      return "all-equal";
+    case Shape::SortedPlusTail:
+      return "sorted-plus-tail";
+    case Shape::SortedWithSwaps:
+      return "sorted-with-swaps";
+    case Shape::OrganPipe:
+      return "organ-pipe";
+  }
+  return "?";
+}
+
+// What a line generator makes: short texts over a small alphabet (many ties),
+// numbers in every form the number reader knows, or long lines around the
+// 1,024-character work buffer.
+enum class Content { Text, Tabbed, Numbers, Long };
+
+// One differential case: the settings and the lines.
+struct Case {
+  std::string what;
+  KeySpec key1, key2;
+  bool expandTabs = false;
+  std::vector<std::string> lines;
+};
+
+class OrderingDifferentialTest : public EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    editor::SetCallLogging(false);
+    editor::SetTranscriptSink([this](const std::string &line) { transcript_.push_back(line); });
+    LoadRingCursors();
+  }
+
+  // The outcome of one ordering: what can be observed of it.
+  struct Outcome {
+    std::vector<const char *> table;
+    std::vector<double> values1, values2;
+    std::vector<std::string> transcript;
+    SortCount passes = 0, ring = 0;
+  };
+
+  // Copies a NumericKeyArray, or nothing when the key has none.
+  static std::vector<double> Values(const double *values) {
+    if (values == nullptr) return {};
+    return std::vector<double>(values, values + SortState.LineCount);
+  }
+
+  // Puts the table and the value arrays back as they were before a sort.
+  static void Restore(const Outcome &before) {
+    std::copy(before.table.begin(), before.table.end(), SortState.LineTable);
+    std::copy(before.values1.begin(), before.values1.end(), SortState.NumericKeys1);
+    std::copy(before.values2.begin(), before.values2.end(), SortState.NumericKeys2);
+  }
+
+  // Runs one ordering from the given counters and returns what it left.
+  Outcome Run(const std::function<void()> &sort, SortCount &passes, SortCount &ring, SortCount startPasses,
+              SortCount startRing) {
+    passes = startPasses;
+    ring = startRing;
+    transcript_.clear();
+    sort();
+    Outcome outcome;
+    outcome.table.assign(SortState.LineTable, SortState.LineTable + SortState.LineCount);
+    outcome.values1 = Values(SortState.NumericKeys1);
+    outcome.values2 = Values(SortState.NumericKeys2);
+    outcome.transcript = transcript_;
+    outcome.passes = passes;
+    outcome.ring = ring;
+    return outcome;
+  }
+
+  // Sorts the case's lines with the reference and with the product, from the
+  // same counters, and expects the same outcome.
+  void ExpectSameOrdering(const Case &c, SortCount startPasses, SortCount startRing) {
+    SCOPED_TRACE(c.what + ", " + std::to_string(c.lines.size()) + " lines");
+    UseLines(c.lines);
+    UseKeys(c.key1, c.key2, c.expandTabs);
+    Outcome before;
+    before.table.assign(SortState.LineTable, SortState.LineTable + SortState.LineCount);
+    before.values1 = Values(SortState.NumericKeys1);
+    before.values2 = Values(SortState.NumericKeys2);
+    Outcome expected = Run(reference::SortAllLines, reference::PassCounter, reference::CursorRingIndex,
+                           startPasses, startRing);
+    Restore(before);
+    Outcome actual = Run(SortAllLines, PassCounter, CursorRingIndex, startPasses, startRing);
+    ExpectSameOutcome(expected, actual);
+  }
+
+  // Compares two outcomes, naming the first difference of each part.
+  static void ExpectSameOutcome(const Outcome &expected, const Outcome &actual) {
+    EXPECT_EQ(FirstDifference(expected.table, actual.table), "") << "LineTable";
+    EXPECT_EQ(expected.values1, actual.values1) << "key 1 values";
+    EXPECT_EQ(expected.values2, actual.values2) << "key 2 values";
+    EXPECT_EQ(FirstDifference(expected.transcript, actual.transcript), "") << "transcript";
+    EXPECT_EQ(expected.passes, actual.passes) << "pass counter";
+    EXPECT_EQ(expected.ring, actual.ring) << "ring index";
+  }
+
+  // Returns "" when both sequences are equal, else where they first differ.
+  template <typename T>
+  static std::string FirstDifference(const std::vector<T> &expected, const std::vector<T> &actual) {
+    size_t i = 0;
+    while (i < expected.size() && i < actual.size() && expected[i] == actual[i]) i++;
+    if (i == expected.size() && i == actual.size()) return "";
+    std::ostringstream out;
+    out << "first difference at " << i << " of " << expected.size() << " expected, " << actual.size()
+        << " actual";
+    if (i < expected.size()) out << "; expected " << Show(expected[i]);
+    if (i < actual.size()) out << "; actual " << Show(actual[i]);
+    return out.str();
+  }
+  static std::string Show(const std::string &text) { return text; }
+  static std::string Show(const char *line) { return editor::Quote(line); }
+
+  // Returns the lines in the order the reference sorts them under the case's
+  // keys, the shape every ordered input is made from.
+  std::vector<std::string> ReferenceOrder(const Case &c) {
+    UseLines(c.lines);
+    UseKeys(c.key1, c.key2, c.expandTabs);
+    reference::SortAllLines();
+    std::vector<std::string> sorted = Order();
+    ReleaseTables();
+    return sorted;
+  }
+
+  // Gives the case's lines the shape.
+  void MakeShape(Case &c, Shape shape, std::mt19937 &random) {
+    std::vector<std::string> &lines = c.lines;
+    if (shape == Shape::Random || lines.size() < 2) return;
+    if (shape == Shape::AllEqual) {
+      std::fill(lines.begin(), lines.end(), lines.front());
+      return;
+    }
+    if (shape == Shape::FewValued) {
+      std::vector<std::string> values(lines.begin(), lines.begin() + std::min<size_t>(3, lines.size()));
+      for (std::string &line : lines) line = values[random() % values.size()];
+      return;
+    }
+    lines = ReferenceOrder(c);
+    size_t n = lines.size();
+    if (shape == Shape::Reversed) std::reverse(lines.begin(), lines.end());
+    if (shape == Shape::SortedPlusTail) {
+      size_t tail = 1 + random() % 3;
+      for (size_t i = 0; i < tail && i < n; i++) std::swap(lines[n - 1 - i], lines[random() % n]);
+    }
+    if (shape == Shape::SortedWithSwaps) {
+      for (size_t swaps = 1 + n / 20; swaps > 0; swaps--) std::swap(lines[random() % n], lines[random() % n]);
+    }
+    if (shape == Shape::OrganPipe) {
+      std::vector<std::string> pipe;
+      for (size_t i = 0; i < n; i += 2) pipe.push_back(lines[i]);
+      for (size_t i = n - 1 - (n % 2 == 0 ? 0 : 1); i < n; i -= 2) pipe.push_back(lines[i]);
+      lines = pipe;
+    }
+  }
+};
+
+// Returns a random line of the kind asked for.
+std::string RandomLine(Content content, std::mt19937 &random) {
+  std::string line;
+  switch (content) {
+    case Content::Text:
+      for (int n = random() % 9; n > 0; n--) line += "abcB \x80\xff"[random() % 7];
+      break;
+    case Content::Tabbed:
+      for (int n = random() % 12; n > 0; n--) line += "ab\t c"[random() % 5];
+      break;
+    case Content::Numbers: {
+      static const char *const forms[] = {"%d", " %d.%d", "-%d.%de2x", "%dd%d", ".%d",   "%d.", "abc",
+                                          "+",  "%de999", "-%de-999",  "\t%d",  "%d,%d", "0x%d"};
+      char text[64];
+      std::snprintf(text, sizeof text, forms[random() % 13], static_cast<int>(random() % 200),
+                    static_cast<int>(random() % 100));
+      line = text;
+      break;
+    }
+    case Content::Long: {
+      size_t length = 1000 + random() % 60;
+      for (size_t i = 0; i < length; i++) line += "ab\t"[random() % 40 == 0 ? 2 : random() % 2];
+      if (random() % 3 == 0) line.resize(random() % 30);
+      break;
+    }
+  }
+  return line;
+}
+
+// Returns count random lines of the kind asked for.
+std::vector<std::string> RandomLines(Content content, size_t count, std::mt19937 &random) {
+  std::vector<std::string> lines;
+  for (size_t i = 0; i < count; i++) lines.push_back(RandomLine(content, random));
+  return lines;
+}
+
+// The key settings the cases are run with.
+struct Settings {
+  const char *what;
+  Content content;
+  KeySpec key1, key2;
+  bool expandTabs;
+};
+
+const bool kDescending = false;
+const bool kNumeric = true;
+
+const Settings kSettings[] = {
+    {"raw text key", Content::Text, Key(1, 3), NoKey(), false},
+    {"raw text key, descending, key 2", Content::Text, Key(2, 4, kDescending), Key(1, 8), false},
+    {"raw text key from column 0", Content::Text, Key(0, 2), Key(3, 5, kDescending), false},
+    {"both keys off", Content::Text, NoKey(), NoKey(), false},
+    {"key 1 off, key 2 on", Content::Text, NoKey(), Key(1, 2), false},
+    {"expanded text key", Content::Tabbed, Key(1, 6), NoKey(), true},
+    {"expanded key beyond the tabs, descending", Content::Tabbed, Key(4, 12, kDescending), Key(1, 3), true},
+    {"raw key over tabs", Content::Tabbed, Key(1, 6), Key(7, 9), false},
+    {"numeric key", Content::Numbers, Key(1, 12, true, kNumeric), NoKey(), false},
+    {"numeric key descending, text key 2", Content::Numbers, Key(1, 6, kDescending, kNumeric), Key(1, 3),
+     false},
+    {"numeric key expanded, numeric key 2", Content::Numbers, Key(2, 8, true, kNumeric),
+     Key(1, 3, kDescending, kNumeric), true},
+    {"long lines: expansions that do not fit", Content::Long, Key(1, 1100), Key(1, 2), true},
+    {"long lines: keys across the work buffer's end", Content::Long, Key(1000, 1030, kDescending), Key(3, 5),
+     true},
+    {"long lines: a null key alone", Content::Long, Key(1020, 1040), NoKey(), true},
+    {"long lines raw: the 511 cut", Content::Long, Key(1, 700), Key(600, 601, kDescending), false},
+};
+
+TEST_F(OrderingDifferentialTest, SameOrderTextsAndTicksOnEveryShapeAndKey) {
+  std::mt19937 random(20240901);
+  const size_t sizes[] = {0, 1, 2, 3, 4, 5, 7, 12, 33, 64, 150};
+  for (const Settings &settings : kSettings) {
+    editor::SetTabs(1 + random() % 8);
+    for (Shape shape : kShapes) {
+      for (size_t size : sizes) {
+        Case c;
+        c.what = std::string(settings.what) + ", " + ShapeName(shape);
+        c.key1 = settings.key1;
+        c.key2 = settings.key2;
+        c.expandTabs = settings.expandTabs;
+        c.lines = RandomLines(settings.content, size, random);
+        MakeShape(c, shape, random);
+        ExpectSameOrdering(c, static_cast<SortCount>(random() % 51), static_cast<SortCount>(random() % 8));
+        ReleaseTables();
+        if (HasFailure()) return;
+      }
+    }
+  }
+}
+
+TEST_F(OrderingDifferentialTest, SameOrderOnLargerInputs) {
+  std::mt19937 random(77);
+  const Settings &text = kSettings[1], &numbers = kSettings[9], &tabs = kSettings[6], &longs = kSettings[12];
+  for (const Settings *settings : {&text, &numbers, &tabs, &longs}) {
+    for (Shape shape : kShapes) {
+      Case c;
+      c.what = std::string(settings->what) + ", " + ShapeName(shape);
+      c.key1 = settings->key1;
+      c.key2 = settings->key2;
+      c.expandTabs = settings->expandTabs;
+      c.lines = RandomLines(settings->content, settings->content == Content::Long ? 300 : 700, random);
+      MakeShape(c, shape, random);
+      ExpectSameOrdering(c, static_cast<SortCount>(random() % 51), static_cast<SortCount>(random() % 8));
+      ReleaseTables();
+      if (HasFailure()) return;
+    }
+  }
+}
+
+// Distinct keys in strictly decreasing order, the shape whose exchanges
+// reverse the range, at sizes of both parities.
+TEST_F(OrderingDifferentialTest, StrictlyDecreasingRangesOfEveryParity) {
+  for (size_t n = 2; n <= 41; n++) {
+    Case c;
+    c.what = "strictly decreasing";
+    c.key1 = Key(1, 4);
+    c.key2 = NoKey();
+    for (size_t i = 0; i < n; i++) {
+      char text[16];
+      std::snprintf(text, sizeof text, "%04zu", n - i);
+      c.lines.push_back(text);
+    }
+    ExpectSameOrdering(c, static_cast<SortCount>(n % 51), static_cast<SortCount>(n % 8));
+    ReleaseTables();
+  }
+}
+
+}  // namespace
