@@ -145,6 +145,43 @@ TEST_F(DialogBoxTest, ActionsOnAClosedDialogAreImpossible) {
   EXPECT_TRUE(standin::DescribeControls(closed).empty());
 }
 
+// A module whose dialog comes from resource-script text, read as a loaded
+// library's script is read.
+const char *const kScript = R"rc(
+#define WS_TABSTOP 0x00010000L
+#define WS_DISABLED 0x08000000L
+7 DIALOG 0, 0, 80, 40
+CAPTION "Script"
+FONT 9, "Arial"
+BEGIN
+  CONTROL "", 30, "edit", WS_TABSTOP, 4, 4, 20, 12
+  CONTROL "Go", 1, "BUTTON", 0x1 | WS_TABSTOP, 30, 4, 30, 12
+  CONTROL "Off", 31, "BUTTON", 0x3 | WS_TABSTOP | WS_DISABLED, 4, 20, 40, 10
+END
+)rc";
+
+TEST_F(DialogBoxTest, ADialogFromTheResourceScriptHasItsControlsInTemplateOrder) {
+  standin::ModuleResources resources;
+  resources.script = kScript;
+  HINSTANCE scripted = standin::RegisterModuleResources(resources);
+  std::vector<std::string> shown;
+  ThenInDialog([&](HWND dialog) {
+    shown = standin::DescribeControls(dialog);
+    standin::PressKey(dialog, 0, "Enter");
+  });
+#if defined(LINARR_PROFILE16)
+  EXPECT_EQ(DialogBox(scripted, MAKEINTRESOURCE(7), 0, FakeDialogProc), IDOK);
+  EXPECT_EQ(DialogBox(scripted, MAKEINTRESOURCE(8), 0, FakeDialogProc), -1);
+#else
+  EXPECT_EQ(DialogBoxParam(scripted, MAKEINTRESOURCE(7), 0, FakeDialogProc, 0), IDOK);
+  EXPECT_EQ(DialogBoxParam(scripted, MAKEINTRESOURCE(8), 0, FakeDialogProc, 0), -1);
+#endif
+  EXPECT_EQ(shown, (std::vector<std::string>{"30 edit \"\" focus", "1 button \"Go\" default",
+                                             "31 check \"Off\" disabled"}));
+  ASSERT_FALSE(received.empty());
+  EXPECT_EQ(received[0].message, UINT(WM_SETFONT));  // FONT gives the dialog DS_SETFONT
+}
+
 using DialogBoxDeathTest = PlatformTest;
 
 TEST_F(DialogBoxDeathTest, ADialogThatDoesNotEndAtTheCloseBoxFailsLoudly) {
