@@ -2,6 +2,7 @@
 // and the dialog-item calls the extension makes (GetDlgItem, EnableWindow,
 // SendDlgItemMessage, SetDlgItemInt, GetDlgItemInt, GetParent, the window id).
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <strings.h>
 

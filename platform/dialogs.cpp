@@ -16,8 +16,9 @@ namespace standin::detail {
 
 namespace {
 
-// A fake font handle for WM_SETFONT: nothing draws text here.
-constexpr WPARAM kDialogFont = 0x00F1;  // below the numbers NewHandle gives out
+// A fake font handle for WM_SETFONT (nothing draws text here), below the
+// numbers NewHandle gives out.
+constexpr WPARAM kDialogFont = 0x00F1;
 
 // The control kind of a template control, by its class and button style.
 ControlKind ControlKindOf(const ControlTemplate &item) {

@@ -56,7 +56,7 @@ void SetModalDriver(ModalDriver driver);
 
 // User actions, as the dialog manager would deliver them. Each returns false
 // when the action is impossible (no such control, nothing open).
-bool SetControlText(HWND dialog, int id, const std::string &text);
+bool SetControlText(HWND dialog, int id, const std::string &text);  // a disabled field ignores it
 bool ClickControl(HWND dialog, int id);                // a disabled control ignores the click (returns true)
 bool CheckControl(HWND dialog, int id, bool checked);  // clicks when the state differs
 // Gives the control the focus (id 0: keep the focus where it is) and presses
