@@ -1,8 +1,7 @@
 // The transcript: one line per observable event, sent to the host process's
-// sink, and the quoting that makes any text fit on one line.
-#include <cstdio>
-
+// sink.
 #include "platformstate.h"
+#include "quote.h"
 
 namespace standin {
 
@@ -15,30 +14,6 @@ void Emit(const std::string &line) {
   if (S().sink) S().sink(line);
 }
 
-// Returns the escape of one byte inside a quoted text, or the byte itself.
-static std::string EscapeByte(unsigned char byte) {
-  switch (byte) {
-    case '"':
-      return "\\\"";
-    case '\\':
-      return "\\\\";
-    case '\t':
-      return "\\t";
-    case '\r':
-      return "\\r";
-    case '\n':
-      return "\\n";
-  }
-  if (byte >= 0x20 && byte < 0x7F) return std::string(1, static_cast<char>(byte));
-  char escape[5];
-  std::snprintf(escape, sizeof escape, "\\x%02X", byte);
-  return escape;
-}
-
-std::string Quote(const std::string &text) {
-  std::string quoted = "\"";
-  for (char c : text) quoted += EscapeByte(static_cast<unsigned char>(c));
-  return quoted + "\"";
-}
+std::string Quote(const std::string &text) { return transcript::Quote(text); }
 
 }  // namespace standin
