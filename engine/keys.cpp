@@ -18,10 +18,8 @@
 
 // The widest tab the TabWidthTable accepts: its entries are 8 bits wide.
 #define TAB_WIDTH_LIMIT 255
-// ExpandKeyText's work buffer: at most 1,023 expanded characters and the NUL.
-// An expansion that reaches this many characters before it stops has no key
-// text.
-#define EXPANSION_BUFFER_SIZE 1024
+// ExpandKeyText's work buffer (keys.h says why it has this size).
+#define EXPANSION_BUFFER_SIZE KEY_EXPANSION_BUFFER_SIZE
 // BuildNumericKeyArray's buffer for a raw key: 79 characters and the NUL.
 #define NUMERIC_KEY_BUFFER_SIZE 80
 // A raw numeric key up to this wide is read whole ...
@@ -147,26 +145,39 @@ static SortFlag ExpandIntoWork(const char *line, SortCount end, char *work, Sort
   return 1;
 }
 
-// Returns a heap copy of columns begin to end of the expanded text in work,
-// which has length characters: what there is of them, and the empty text when
-// begin is 0 or beyond the text. Returns null when the heap has no room.
-static char *CopyKeyColumns(const char *work, SortCount length, SortCount begin, SortCount end) {
-  SortCount count = 0;
-  if (begin >= 1 && begin <= length) count = (SortCount)((end < length ? end : length) - begin + 1);
-  char *key = (char *)malloc((size_t)count + 1);
-  if (key == NULL) return NULL;
-  if (count > 0) memcpy(key, work + (begin - 1), count);
-  key[count] = '\0';
-  return key;
+// Finds columns begin to end in the expanded text of length characters: sets
+// *start to the position of column begin and *count to what there is of the
+// columns, 0 when begin is 0 or beyond the text.
+static void LocateKeyColumns(SortCount length, SortCount begin, SortCount end, SortCount *start,
+                             SortCount *count) {
+  *start = 0;
+  *count = 0;
+  if (begin >= 1 && begin <= length) {
+    *start = (SortCount)(begin - 1);
+    *count = (SortCount)((end < length ? end : length) - begin + 1);
+  }
+}
+
+SortFlag ExpandKeyColumns(const char *line, SortCount begin, SortCount end, char *work, SortCount *start,
+                          SortCount *count) {
+  assert(line != NULL && begin <= end);
+  assert(SortState.TabWidthTable != NULL);
+  SortCount length = 0;
+  if (!ExpandIntoWork(line, end, work, &length)) return 0;
+  LocateKeyColumns(length, begin, end, start, count);
+  return 1;
 }
 
 char *ExpandKeyText(const char *line, SortCount begin, SortCount end) {
-  assert(line != NULL && begin <= end);
-  assert(SortState.TabWidthTable != NULL);
   char work[EXPANSION_BUFFER_SIZE];
-  SortCount length = 0;
-  if (!ExpandIntoWork(line, end, work, &length)) return NULL;
-  return CopyKeyColumns(work, length, begin, end);
+  SortCount start = 0;
+  SortCount count = 0;
+  if (!ExpandKeyColumns(line, begin, end, work, &start, &count)) return NULL;
+  char *key = (char *)malloc((size_t)count + 1);
+  if (key == NULL) return NULL;
+  if (count > 0) memcpy(key, work + start, count);
+  key[count] = '\0';
+  return key;
 }
 
 // Returns the value of line's key with tab expansion: the number that starts

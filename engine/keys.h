@@ -14,6 +14,18 @@ SortFlag BuildTabWidthTable(void);
 // or no heap is left. The caller frees it.
 char *ExpandKeyText(const char *line, SortCount begin, SortCount end);
 
+// The size of the work buffer of a tab expansion: at most 1,023 expanded
+// characters and the NUL. An expansion that reaches this many characters
+// before it stops has no key text.
+#define KEY_EXPANSION_BUFFER_SIZE 1024
+
+// Expands the tabs of line into work, which holds KEY_EXPANSION_BUFFER_SIZE
+// characters, as ExpandKeyText does, without copying the result: sets *start
+// and *count to where columns begin to end lie in work. Returns nonzero on
+// success; 0 when the expansion does not fit the work buffer (no key text).
+SortFlag ExpandKeyColumns(const char *line, SortCount begin, SortCount end, char *work, SortCount *start,
+                          SortCount *count);
+
 // Reads columns begin to end of every captured line as a number. Returns a new
 // array of LineCount doubles from the host, or null after showing its own
 // message box.

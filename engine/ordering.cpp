@@ -6,24 +6,27 @@
 // The quicksort shows each range it takes up on the host's message line, and
 // every 50 partition passes it turns the busy cursor to the next card of the
 // BusyCursorTable ring.
+//
+// SortAllLines describes every line's text keys once in the key cache
+// (keycache.cpp), so that the quicksort's comparisons compare slices of the
+// lines and extract nothing; ranges already in order or in strictly
+// decreasing order are finished in linear time (orderedranges.cpp). Neither
+// changes what is observed: the order, the exchanges, the progress texts and
+// the cursor steps are those of the quicksort as it is written here.
 #include "ordering.h"
 
 #include <assert.h>
-#include <stdlib.h>
-#include <string.h>
 
 #include <windows.h>
 
 #include "../dialog/dialogstate.h"
 #include "../host/hostapi.h"
+#include "keycache.h"
 #include "keys.h"
+#include "orderedranges.h"
+#include "orderingsteps.h"
 #include "sortstate.h"
 
-// The work buffers of a text comparison without tab expansion: a key text of
-// at most 511 characters and its NUL, one buffer per line.
-#define KEY_BUFFER_SIZE 512
-// The longest key text compared without tab expansion.
-#define KEY_TEXT_LIMIT (KEY_BUFFER_SIZE - 1)
 // Partition passes between two steps of the busy cursor: often enough to
 // show the sort is alive, seldom enough to cost nothing.
 #define PASSES_PER_CURSOR_STEP 50
@@ -35,70 +38,22 @@ SortCount PassCounter;
 // the quicksort's cursor tick, carried over from one sort to the next.
 SortCount CursorRingIndex;
 
-// Returns nonzero when the key takes part in the comparison: its begin column
-// or its end column is nonzero.
-static int KeyIsActive(const KeySpec *key) { return key->BeginColumn != 0 || key->EndColumn != 0; }
-
-// Returns the sign of a strcmp result: -1, 0 or +1.
-static int TextOrder(const char *a, const char *b) {
-  int order = strcmp(a, b);
-  return (order > 0) - (order < 0);
-}
-
-// Returns the order of two numeric key values: 0 when they are equal or
-// unordered.
-static int NumberOrder(double a, double b) {
-  if (a > b) return 1;
-  if (a < b) return -1;
-  return 0;
-}
-
-// Returns the order of two key texts obtained by ExpandKeyText: 0 when either
-// line had none. Both copies are made, A's first, and freed again.
-static int ExpandedTextOrder(const char *textA, const char *textB, const KeySpec *key) {
-  char *keyA = ExpandKeyText(textA, key->BeginColumn, key->EndColumn);
-  char *keyB = ExpandKeyText(textB, key->BeginColumn, key->EndColumn);
-  int order = 0;
-  if (keyA != NULL && keyB != NULL) order = TextOrder(keyA, keyB);
-  free(keyA);
-  free(keyB);
-  return order;
-}
-
-// Copies into buffer the at most length characters of text from column begin
-// on, terminated; the empty text when begin is 0 or beyond the text's end.
-static void CopyRawKey(const char *text, SortCount begin, SortCount length, char *buffer) {
-  assert(length <= KEY_TEXT_LIMIT);
-  buffer[0] = '\0';
-  if (begin >= 1 && begin <= strlen(text)) {
-    strncpy(buffer, text + (begin - 1), length);
-    buffer[length] = '\0';
-  }
-}
-
-// Returns the order of the raw key texts of two lines, each cut to at most 511
-// characters.
-static int RawTextOrder(const char *textA, const char *textB, const KeySpec *key) {
-  SortCount length = (SortCount)(key->EndColumn - key->BeginColumn + 1);
-  if (length > KEY_TEXT_LIMIT) length = KEY_TEXT_LIMIT;
-  char bufferA[KEY_BUFFER_SIZE];
-  char bufferB[KEY_BUFFER_SIZE];
-  CopyRawKey(textA, key->BeginColumn, length, bufferA);
-  CopyRawKey(textB, key->BeginColumn, length, bufferB);
-  return TextOrder(bufferA, bufferB);
-}
-
-// Returns the ascending order of LineTable entries a and b on one key, as a
-// number, as an expanded text or as a raw text.
+// Returns the ascending order of LineTable entries a and b on one key: the
+// numbers, or the key texts as strcmp orders them, described in place and
+// copied nowhere (a line whose tabs need expanding is expanded into a work
+// buffer of this call).
 static int KeyOrder(SortIndex a, SortIndex b, const KeySpec *key, const double *values) {
   if (key->Numeric) {
     assert(values != NULL);
     return NumberOrder(values[a], values[b]);
   }
-  const char *textA = SortState.LineTable[a];
-  const char *textB = SortState.LineTable[b];
-  if (SortState.ExpandTabs) return ExpandedTextOrder(textA, textB, key);
-  return RawTextOrder(textA, textB, key);
+  char workA[KEY_EXPANSION_BUFFER_SIZE];
+  char workB[KEY_EXPANSION_BUFFER_SIZE];
+  KeySlice sliceA;
+  KeySlice sliceB;
+  DescribeKeyText(SortState.LineTable[a], key, workA, &sliceA);
+  DescribeKeyText(SortState.LineTable[b], key, workB, &sliceB);
+  return KeySliceOrder(&sliceA, &sliceB);
 }
 
 // Returns key's order of entries a and b in the key's own direction.
@@ -138,10 +93,9 @@ void SwapLines(SortIndex i, SortIndex j) {
   if (SortState.Key2.Numeric) SwapValues(SortState.NumericKeys2, i, j);
 }
 
-// Ends a partition pass: every 50 passes the busy cursor shows the next card
-// of the ring. The counter is tested before it counts this pass, so the first
-// step after loading comes in the 51st pass.
-static void TickBusyCursor(void) {
+// The counter is tested before it counts this pass, so the first step after
+// loading comes in the 51st pass.
+void TickBusyCursor(void) {
   if (PassCounter == PASSES_PER_CURSOR_STEP) {
     SetCursor(BusyCursorTable[CursorRingIndex]);
     CursorRingIndex = (SortCount)((CursorRingIndex + 1) % BUSY_CURSOR_COUNT);
@@ -157,18 +111,17 @@ static SortIndex PartitionLines(SortIndex low, SortIndex high) {
   SortIndex i = low;
   SortIndex j = high;
   while (j > i) {
-    while (i < j && !(CompareLines(i, high) > 0)) i++;
-    while (j > i && CompareLines(j, high) >= 0) j--;
-    if (j > i) SwapLines(i, j);
+    while (i < j && !(OrderOfLines(i, high) > 0)) i++;
+    while (j > i && OrderOfLines(j, high) >= 0) j--;
+    if (j > i) ExchangeLines(i, j);
     TickBusyCursor();
   }
-  if (i != high) SwapLines(i, high);
+  if (i != high) ExchangeLines(i, high);
   return i;
 }
 
-// Shows the range a quicksort call takes up, with its depth, as the format's
-// %d, %d and %ld read them.
-static void ShowSortProgress(SortIndex low, SortIndex high, SortDepth depth) {
+// The values go as the format's %d, %d and %ld read them.
+void ShowSortProgress(SortIndex low, SortIndex high, SortDepth depth) {
   HostShowMessageFormatted(0, "Sorting (%d - %d) Depth: %ld...", (int)low, (int)high, (long)depth);
 }
 
@@ -176,9 +129,10 @@ void QuickSortLines(SortIndex low, SortIndex high, SortDepth depth) {
   ShowSortProgress(low, high, depth);
   while (low < high) {
     if (high - low == 1) {
-      if (CompareLines(low, high) > 0) SwapLines(low, high);
+      if (OrderOfLines(low, high) > 0) ExchangeLines(low, high);
       return;
     }
+    if (FinishOrderedRange(low, high, depth)) return;
     SortIndex pivot = PartitionLines(low, high);
     // The smaller part is sorted by the recursive call, the larger one by
     // this loop, so that calls never nest deeper than log2 of the lines + 1.
@@ -192,4 +146,10 @@ void QuickSortLines(SortIndex low, SortIndex high, SortDepth depth) {
   }
 }
 
-void SortAllLines(void) { QuickSortLines(0, (SortIndex)(SortState.LineCount - 1), 1); }
+// The key cache is built before the quicksort and freed after it; without
+// room for it the quicksort extracts the keys at every comparison.
+void SortAllLines(void) {
+  SortFlag cached = BuildKeyCache();
+  QuickSortLines(0, (SortIndex)(SortState.LineCount - 1), 1);
+  if (cached) ReleaseKeyCache();
+}

@@ -9,10 +9,12 @@
 // two; and some lines are so long that their expansion does not fit the work
 // buffer, so that their key compares equal to every other.
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <random>
 #include <sstream>
 
+#include "engine/keycache.h"
 #include "ordering_reference.h"
 #include "support/engine_fixture.h"
 
@@ -84,22 +86,26 @@ class OrderingDifferentialTest : public EngineTest {
   // The outcome of one ordering: what can be observed of it.
   struct Outcome {
     std::vector<const char *> table;
-    std::vector<double> values1, values2;
+    std::vector<uint64_t> values1, values2;
     std::vector<std::string> transcript;
     SortCount passes = 0, ring = 0;
   };
 
-  // Copies a NumericKeyArray, or nothing when the key has none.
-  static std::vector<double> Values(const double *values) {
-    if (values == nullptr) return {};
-    return std::vector<double>(values, values + SortState.LineCount);
+  // Copies a NumericKeyArray, or nothing when the key has none; bit for
+  // bit, so that not-a-number values compare and -0 differs from 0.
+  static std::vector<uint64_t> Values(const double *values) {
+    std::vector<uint64_t> bits(values == nullptr ? 0 : SortState.LineCount);
+    if (!bits.empty()) std::memcpy(bits.data(), values, bits.size() * sizeof(double));
+    return bits;
   }
 
   // Puts the table and the value arrays back as they were before a sort.
   static void Restore(const Outcome &before) {
     std::copy(before.table.begin(), before.table.end(), SortState.LineTable);
-    std::copy(before.values1.begin(), before.values1.end(), SortState.NumericKeys1);
-    std::copy(before.values2.begin(), before.values2.end(), SortState.NumericKeys2);
+    if (!before.values1.empty())
+      std::memcpy(SortState.NumericKeys1, before.values1.data(), before.values1.size() * sizeof(double));
+    if (!before.values2.empty())
+      std::memcpy(SortState.NumericKeys2, before.values2.data(), before.values2.size() * sizeof(double));
   }
 
   // Runs one ordering from the given counters and returns what it left.
@@ -121,10 +127,13 @@ class OrderingDifferentialTest : public EngineTest {
 
   // Sorts the case's lines with the reference and with the product, from the
   // same counters, and expects the same outcome.
-  void ExpectSameOrdering(const Case &c, SortCount startPasses, SortCount startRing) {
+  // `adjust`, when given, changes the tables after they were built.
+  void ExpectSameOrdering(const Case &c, SortCount startPasses, SortCount startRing,
+                          const std::function<void()> &adjust = nullptr) {
     SCOPED_TRACE(c.what + ", " + std::to_string(c.lines.size()) + " lines");
     UseLines(c.lines);
     UseKeys(c.key1, c.key2, c.expandTabs);
+    if (adjust) adjust();
     Outcome before;
     before.table.assign(SortState.LineTable, SortState.LineTable + SortState.LineCount);
     before.values1 = Values(SortState.NumericKeys1);
@@ -225,9 +234,19 @@ std::string RandomLine(Content content, std::mt19937 &random) {
       break;
     }
     case Content::Long: {
-      size_t length = 1000 + random() % 60;
-      for (size_t i = 0; i < length; i++) line += "ab\t"[random() % 40 == 0 ? 2 : random() % 2];
-      if (random() % 3 == 0) line.resize(random() % 30);
+      // Around the work buffer's 1,024 characters: without tabs, with one
+      // tab somewhere, with many, short, or alike up to around the raw
+      // comparison's 511 characters.
+      size_t length = 1018 + random() % 10;
+      for (size_t i = 0; i < length; i++) line += "ab"[random() % 2];
+      int form = random() % 5;
+      if (form == 4) std::fill_n(line.begin(), 505 + random() % 10, 'a');
+      if (form == 1) line[random() % length] = '\t';
+      if (form == 2) {
+        for (size_t i = 0; i < length; i++)
+          if (random() % 40 == 0) line[i] = '\t';
+      }
+      if (form == 3) line.resize(random() % 30);
       break;
     }
   }
@@ -270,6 +289,9 @@ const Settings kSettings[] = {
     {"long lines: keys across the work buffer's end", Content::Long, Key(1000, 1030, kDescending), Key(3, 5),
      true},
     {"long lines: a null key alone", Content::Long, Key(1020, 1040), NoKey(), true},
+    {"long lines: a key ending at column 1,023", Content::Long, Key(1, 1023), Key(2, 3), true},
+    {"long lines: a key ending at column 1,024", Content::Long, Key(1015, 1024, kDescending), Key(2, 3),
+     true},
     {"long lines raw: the 511 cut", Content::Long, Key(1, 700), Key(600, 601, kDescending), false},
 };
 
@@ -329,6 +351,58 @@ TEST_F(OrderingDifferentialTest, StrictlyDecreasingRangesOfEveryParity) {
     }
     ExpectSameOrdering(c, static_cast<SortCount>(n % 51), static_cast<SortCount>(n % 8));
     ReleaseTables();
+  }
+}
+
+// Makes the nth allocation of the key cache from now fail (1: the next).
+int allocationsBeforeFailure = 0;
+void *FailingAllocate(size_t size) {
+  if (--allocationsBeforeFailure == 0) return nullptr;
+  return std::malloc(size);
+}
+
+// Without room for the key cache the sort extracts its keys as it goes and
+// shortcuts nothing, with the same outcome.
+TEST_F(OrderingDifferentialTest, SameOrderWhenTheKeyCacheHasNoRoom) {
+  std::mt19937 random(5);
+  editor::SetTabs(4);
+  for (int failing = 1; failing <= 3; failing++) {
+    for (Shape shape : {Shape::Random, Shape::Sorted, Shape::Reversed}) {
+      Case c;
+      c.what = "allocation " + std::to_string(failing) + " fails, " + ShapeName(shape);
+      c.key1 = Key(1, 6, kDescending);
+      c.key2 = Key(2, 9);
+      c.expandTabs = true;
+      c.lines = RandomLines(Content::Tabbed, 200, random);
+      MakeShape(c, shape, random);
+      allocationsBeforeFailure = failing;
+      KeyCacheAllocate = FailingAllocate;
+      ExpectSameOrdering(c, 0, 0);
+      KeyCacheAllocate = std::malloc;
+      EXPECT_LE(allocationsBeforeFailure, 0) << "the cache made fewer allocations than expected";
+      ReleaseTables();
+    }
+  }
+}
+
+// A value that is not a number compares equal to every value, so a range
+// holding one is not in order however its neighbours compare.
+TEST_F(OrderingDifferentialTest, SameOrderWithValuesThatAreNotNumbers) {
+  std::mt19937 random(11);
+  for (Shape shape : kShapes) {
+    for (size_t size : {20, 90}) {
+      Case c;
+      c.what = std::string("not-a-number values, ") + ShapeName(shape);
+      c.key1 = Key(1, 12, true, kNumeric);
+      c.key2 = Key(1, 3, kDescending);
+      c.lines = RandomLines(Content::Numbers, size, random);
+      MakeShape(c, shape, random);
+      ExpectSameOrdering(c, 0, 0, [&random] {
+        for (int n = 1 + random() % 2; n > 0; n--)
+          SortState.NumericKeys1[random() % SortState.LineCount] = std::numeric_limits<double>::quiet_NaN();
+      });
+      ReleaseTables();
+    }
   }
 }
 

@@ -1,0 +1,132 @@
+// Shortcuts of the quicksort over ranges whose outcome is known in advance.
+//
+// The quicksort takes the last line of a range as its pivot, so a range
+// already in order costs it quadratic time: each partition pass compares
+// every line with the pivot only to split the pivot off. Where the key cache
+// proves a range's shape, the same outcome is reached in linear time, making
+// the same exchanges, showing the same progress texts and stepping the cursor
+// in the same passes as the partitions would:
+//
+// - A range in order but perhaps for its last line, the pivot p. One pass
+//   moves the first line from low to high-1 that is greater than p (found by
+//   binary search) to where p was, and p into its place; every line before is
+//   not greater, every line after is. The part before is in order; the part
+//   after is again in order but for its last line. A range wholly in order
+//   splits off its last line in every call (all-equal keys included).
+// - A range in strictly decreasing order. The first pass exchanges its ends;
+//   the pass over the rest finds the greatest line last and splits it off; the
+//   middle is again in strictly decreasing order.
+//
+// The proof needs comparisons that are transitive. A line without a key text
+// (its expansion did not fit) or with a value that is not a number compares
+// equal to every line, so a range holding one is left to the partitions.
+#include "orderedranges.h"
+
+#include <assert.h>
+
+#include "keycache.h"
+#include "orderingsteps.h"
+
+// Ranges shorter than this are left to the partitions: the test costs more
+// than it can save there.
+#define SHORTCUT_MINIMUM_LINES 16
+
+// Returns nonzero when line x compares transitively with every line.
+static SortFlag IsComparable(SortIndex x) { return !KeyCacheHasIncomparable || CachedLineIsComparable(x); }
+
+// Returns nonzero when lines first to last are comparable and each is not
+// greater than the next.
+static SortFlag NeverDescends(SortIndex first, SortIndex last) {
+  for (SortIndex x = first; x < last; x++) {
+    if (!IsComparable((SortIndex)(x + 1)) || OrderOfLines(x, (SortIndex)(x + 1)) > 0) return 0;
+  }
+  return IsComparable(first);
+}
+
+// Returns nonzero when lines first to last are comparable and each is
+// greater than the next.
+static SortFlag StrictlyDescends(SortIndex first, SortIndex last) {
+  for (SortIndex x = first; x < last; x++) {
+    if (!IsComparable((SortIndex)(x + 1)) || OrderOfLines(x, (SortIndex)(x + 1)) <= 0) return 0;
+  }
+  return IsComparable(first);
+}
+
+// Returns where the partition of low to high puts the pivot line at high
+// when the lines low to high - 1 are in order: the first of them that is
+// greater than the pivot, or high when none is.
+static SortIndex FirstGreaterThanPivot(SortIndex low, SortIndex high) {
+  if (OrderOfLines((SortIndex)(high - 1), high) <= 0) return high;
+  SortIndex first = low;
+  SortIndex last = (SortIndex)(high - 1);
+  while (first < last) {
+    SortIndex middle = (SortIndex)(first + (last - first) / 2);
+    if (OrderOfLines(middle, high) > 0)
+      last = middle;
+    else
+      first = (SortIndex)(middle + 1);
+  }
+  return first;
+}
+
+static void FinishPrefixOrderedRange(SortIndex low, SortIndex high, SortDepth depth, SortFlag ordered);
+
+// A quicksort call over lines low to high that are in order: its progress
+// text, then one split per line.
+static void SortOrderedCall(SortIndex low, SortIndex high, SortDepth depth) {
+  ShowSortProgress(low, high, depth);
+  FinishPrefixOrderedRange(low, high, depth, 1);
+}
+
+// The quicksort's loop over lines low to high, which are in order but
+// perhaps for the last one, or wholly in order when `ordered` is set.
+static void FinishPrefixOrderedRange(SortIndex low, SortIndex high, SortDepth depth, SortFlag ordered) {
+  while (low < high) {
+    if (high - low == 1) {
+      if (!ordered && OrderOfLines(low, high) > 0) ExchangeLines(low, high);
+      return;
+    }
+    SortIndex pivot = ordered ? high : FirstGreaterThanPivot(low, high);
+    TickBusyCursor();
+    if (pivot != high) ExchangeLines(pivot, high);
+    if (high - pivot > pivot - low) {
+      SortOrderedCall(low, (SortIndex)(pivot - 1), depth + 1);
+      low = (SortIndex)(pivot + 1);
+    } else {
+      ShowSortProgress((SortIndex)(pivot + 1), high, depth + 1);
+      FinishPrefixOrderedRange((SortIndex)(pivot + 1), high, depth + 1, 0);
+      high = (SortIndex)(pivot - 1);
+      ordered = 1;
+    }
+  }
+}
+
+// The quicksort's loop over lines low to high, at least three, in strictly
+// decreasing order: the range comes out reversed.
+static void FinishDescendingRange(SortIndex low, SortIndex high, SortDepth depth) {
+  while (high - low >= 2) {
+    TickBusyCursor();
+    ExchangeLines(low, high);
+    ShowSortProgress(low, (SortIndex)(low - 1), depth + 1);
+    low = (SortIndex)(low + 1);
+    if (high - low == 1) return;
+    TickBusyCursor();
+    ShowSortProgress((SortIndex)(high + 1), high, depth + 1);
+    high = (SortIndex)(high - 1);
+  }
+  if (high - low == 1) ExchangeLines(low, high);
+}
+
+SortFlag FinishOrderedRange(SortIndex low, SortIndex high, SortDepth depth) {
+  assert(high - low >= 2);
+  if (!KeyCacheHeld || high - low + 1 < SHORTCUT_MINIMUM_LINES) return 0;
+  if (!IsComparable(low) || !IsComparable((SortIndex)(low + 1))) return 0;
+  if (OrderOfLines(low, (SortIndex)(low + 1)) <= 0) {
+    if (!NeverDescends((SortIndex)(low + 1), (SortIndex)(high - 1)) || !IsComparable(high)) return 0;
+    FinishPrefixOrderedRange(low, high, depth, 0);
+    return 1;
+  }
+  if (!StrictlyDescends((SortIndex)(low + 1), high)) return 0;
+  FinishDescendingRange(low, high, depth);
+  return 1;
+}

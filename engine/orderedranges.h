@@ -1,0 +1,16 @@
+// Shortcuts of the quicksort over ranges whose outcome is known in advance.
+#ifndef LINARR_ENGINE_ORDEREDRANGES_H
+#define LINARR_ENGINE_ORDEREDRANGES_H
+
+#include "../host/widths.h"
+
+// Finishes the quicksort's loop over entries low to high (at least three
+// lines, its progress text already shown) in linear time when the range is in
+// order but perhaps for its last line, or in strictly decreasing order, with
+// the same exchanges, progress texts and cursor steps as the partition passes
+// would make. Returns nonzero when it did; 0, having changed nothing, when
+// the range has neither shape or its order cannot be proved from the key
+// cache (no cache, or lines whose comparisons are not transitive).
+SortFlag FinishOrderedRange(SortIndex low, SortIndex high, SortDepth depth);
+
+#endif
