@@ -157,10 +157,14 @@ BOOL WINAPI EnableWindow(HWND window, BOOL enable) {
   Window &target = WindowAt(HandleNumber(window), "EnableWindow");
   bool wasDisabled = !target.enabled;
   target.enabled = enable != FALSE;
-  // A window that is disabled loses the keyboard focus.
+  // A window that is disabled loses the keyboard focus; a combo box that
+  // loses it closes its dropped-down list.
   if (!target.enabled && target.kind == WindowKind::Control) {
     Window &top = WindowAt(target.parent, "EnableWindow");
-    if (top.focus == target.handle) top.focus = 0;
+    if (top.focus == target.handle) {
+      top.focus = 0;
+      if (target.control == ControlKind::ComboBox) target.dropped = false;
+    }
   }
   return wasDisabled ? TRUE : FALSE;
 }

@@ -120,10 +120,26 @@ std::vector<Window *> RadioPartners(Window &top, const Window &radio) {
   return partners;
 }
 
+// Gives the keyboard focus of a top-level window to a control (0 for none).
+// A combo box whose list is dropped down closes it when it loses the focus,
+// as the real combo box does on WM_KILLFOCUS.
+void MoveFocus(Window &top, uint32_t control) {
+  Window *losing = FindWindow(top.focus);
+  if (losing && top.focus != control && losing->control == ControlKind::ComboBox) losing->dropped = false;
+  top.focus = control;
+}
+
+// Whether a key-down goes to a combo box with its list dropped down rather
+// than to the dialog manager: such a combo box takes Enter and Esc itself.
+bool TakenByDroppedCombo(const Window &window, WPARAM key) {
+  return window.kind == WindowKind::Control && window.control == ControlKind::ComboBox && window.dropped &&
+         (key == VK_RETURN || key == VK_ESCAPE);
+}
+
 // A click on an enabled button: it takes the focus, changes its own state as
 // an auto button does, and notifies its parent.
 void ClickButton(Window &top, Window &button) {
-  top.focus = button.handle;
+  MoveFocus(top, button.handle);
   if (button.control == ControlKind::CheckBox) button.check = button.check == BST_CHECKED ? 0 : BST_CHECKED;
   if (button.control == ControlKind::RadioButton) {
     for (Window *partner : RadioPartners(top, button)) partner->check = BST_UNCHECKED;
@@ -168,7 +184,7 @@ void MoveToNextTabStop(Window &top) {
   for (size_t step = 1; step <= count; step++) {
     Window &control = S().windows.at(top.children[(start + step) % count]);
     if ((control.style & kWsTabstop) && CanTakeFocus(control)) {
-      top.focus = control.handle;
+      MoveFocus(top, control.handle);
       return;
     }
   }
@@ -188,6 +204,11 @@ void DeliverKey(MSG &message) {
   if (RunMessageFilterHooks(message)) return;
   Window *window = FindWindow(HandleNumber(message.hwnd));
   if (!window || message.message != WM_KEYDOWN) return;
+  // Enter and Esc close a dropped-down list and go no further.
+  if (TakenByDroppedCombo(*window, message.wParam)) {
+    window->dropped = false;
+    return;
+  }
   Window *top = window->kind == WindowKind::Control ? FindWindow(window->parent) : window;
   if (!top || top->ended) return;
   switch (message.wParam) {
@@ -245,7 +266,7 @@ bool PressKey(HWND window, int id, const std::string &key) {
   if (id != 0) {
     Window *control = FindControl(*top, id);
     if (!control || !CanTakeFocus(*control)) return false;
-    top->focus = control->handle;
+    MoveFocus(*top, control->handle);
   }
   uint32_t topHandle = top->handle;
   for (MSG message : KeyMessages(*stroke)) {
