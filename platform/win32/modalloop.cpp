@@ -165,6 +165,17 @@ void LeaveModal() {
 
 ModalEntry *InnermostModal() { return ModalStack.empty() ? nullptr : &ModalStack.back(); }
 
+// The focus hook sees each SetFocus before it happens, and a SetFocus that
+// first activates the dialog again (after another process's window, such as
+// the help viewer, took the activation) makes the dialog restore its saved
+// focus in between, so the hook's last word can be that saved control rather
+// than the new one. The focus itself, when it is in the window, is the truth.
+HWND RememberedFocus(ModalEntry &entry) {
+  HWND focus = GetFocus();
+  if (entry.window && focus && IsChild(entry.window, focus)) entry.focus = focus;
+  return entry.focus;
+}
+
 ModalEntry *FindModal(HWND window) {
   for (ModalEntry &entry : ModalStack)
     if (entry.window == window) return &entry;

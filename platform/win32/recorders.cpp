@@ -97,7 +97,7 @@ BOOL WINAPI RecordWinHelp(HWND window, LPCSTR file, UINT command, ULONG_PTR data
   if (!IsWindow(window)) Fail("WinHelp: %p is not a window", static_cast<void *>(window));
   if (!file) Fail("WinHelp: null help file");
   Emit("help " + Quote(file) + " " + HelpCommandName(command) + " " + std::to_string(data));
-  return RealHelpViewer ? WinHelpA(window, file, command, data) : TRUE;
+  return RealHelpViewer ? ShowInViewer(window, file, command, data) : TRUE;
 }
 
 HCURSOR WINAPI RecordLoadCursor(HINSTANCE instance, LPCSTR name) {

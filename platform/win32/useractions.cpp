@@ -220,7 +220,8 @@ bool PressKey(HWND window, int id, const std::string &key) {
     if (!control || !CanTakeFocus(control)) return false;
     SendMessageA(window, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(control), TRUE);
   }
-  PostKeyStroke(entry->focus ? entry->focus : window, *stroke);
+  HWND focus = RememberedFocus(*entry);
+  PostKeyStroke(focus ? focus : window, *stroke);
   return true;
 }
 
@@ -244,7 +245,7 @@ std::vector<std::string> DescribeControls(HWND dialog) {
   std::vector<std::string> lines;
   if (!dialog || !IsWindow(dialog)) return lines;
   ModalEntry *entry = FindModal(dialog);
-  HWND focus = entry ? entry->focus : GetFocus();
+  HWND focus = entry ? RememberedFocus(*entry) : GetFocus();
   for (HWND control : Children(dialog)) {
     Kind kind = KindOf(control);
     const char *word = KindWord(kind);

@@ -51,6 +51,10 @@ void EnterModal(ModalKind kind);
 void LeaveModal();
 // The innermost modal loop, or null when none is open.
 ModalEntry *InnermostModal();
+// The control of a modal window that has the focus, or had it last: the
+// window's remembered focus, brought up to date first when the focus is in
+// the window now.
+HWND RememberedFocus(ModalEntry &entry);
 // The open modal loop of a window, or null.
 ModalEntry *FindModal(HWND window);
 // Asks for a tick: the driver is consulted once the thread's queue holds no
@@ -75,6 +79,11 @@ Faults &CurrentFaults();
 // only recorded. Off by default.
 void PassHelpToViewer(bool pass);
 bool HelpGoesToViewer();
+// Passes one WinHelp call to the real viewer, failing loudly when the viewer
+// could not find the file or does not answer in time, and writes what the
+// viewer then shows: `viewer "TITLE"`, or after HELP_QUIT `viewer closed`.
+// Returns what WinHelp returned.
+BOOL ShowInViewer(HWND window, LPCSTR file, UINT command, ULONG_PTR data);
 
 // Names the cursor handles the recorders have seen: the system arrow and wait
 // cursors and the module cursors by resource id.
