@@ -7,6 +7,10 @@
 #                           runs a Windows program with a time limit; returns its
 #                           exit status, 124 when the limit was hit
 #   wine_stop               stops the wineserver and Xvfb that these functions started
+#   wine_windows_path PATH  prints the Windows form (drive Z:) of a Unix path
+#
+# A script that uses them stops what they started however it ends:
+#   trap wine_stop EXIT; trap 'exit 130' INT TERM HUP
 #
 # Every process is started here and stopped by its own id (Xvfb) or through its
 # own prefix (wineserver -k acts on WINEPREFIX only).
@@ -73,8 +77,17 @@ wine_prepare_prefix() {
 
 # Starts the prefix's wineserver so that it stays up between runs.
 wine_start_server() {
-  wineserver -p
   wine_server_started=1
+  timeout 60 wineserver -p || {
+    echo "wine-env: the wineserver of $WINEPREFIX did not start" >&2
+    return 1
+  }
+}
+
+# Prints the Windows form of a Unix path: drive Z: is the Unix root.
+wine_windows_path() {
+  local path=$1
+  echo "Z:${path//\//\\}"
 }
 
 # Runs PROGRAM under Wine with a time limit of SECONDS. Returns the program's
@@ -88,8 +101,8 @@ wine_run() {
 # Stops what wine_start_server and wine_start_display started.
 wine_stop() {
   if [ -n "$wine_server_started" ] && [ -n "${WINEPREFIX:-}" ]; then
-    wineserver -k 2>/dev/null || true
-    timeout 10 wineserver -w 2>/dev/null || true
+    timeout 30 wineserver -k 2>/dev/null || true
+    timeout 30 wineserver -w 2>/dev/null || true
     wine_server_started=""
   fi
   if [ -n "$wine_xvfb_pid" ]; then

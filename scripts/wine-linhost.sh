@@ -9,7 +9,10 @@
 #
 # linhost.exe takes the native runner's options and two of its own:
 #   --screenshot FILE   save the open dialog as a PNG picture whenever it waits
-#   --real-help         pass WinHelp calls on to Wine's help viewer as well
+#   --real-help         pass WinHelp calls on to Wine's help viewer as well and
+#                       print the title of the topic it shows ("viewer" lines)
+# The viewer looks for sort.hlp in the current folder and on PATH only, so
+# build/win32, where the build puts it, is added to Wine's PATH (WINEPATH).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -22,7 +25,7 @@ while [ $# -gt 0 ]; do
     *) break ;;
   esac
 done
-[ $# -gt 0 ] || { sed -n '2,13p' "$0" | sed 's/^# \{0,1\}//' >&2; exit 2; }
+[ $# -gt 0 ] || { sed -n '2,16p' "$0" | sed 's/^# \{0,1\}//' >&2; exit 2; }
 
 scripts/setup.sh
 if [ ! -f build/win32/linhost.exe ]; then
@@ -41,6 +44,7 @@ elif [ -z "${DISPLAY:-}" ]; then
 fi
 wine_prepare_prefix "$root/build/win32/wineprefix"
 wine_start_server
+export WINEPATH="$(wine_windows_path "$root/build/win32")${WINEPATH:+;$WINEPATH}"
 status=0
 wine_run "$seconds" build/win32/linhost.exe "$@" || status=$?
 [ "$status" -ne 124 ] || echo "wine-linhost: stopped after $seconds s" >&2

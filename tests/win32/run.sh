@@ -7,23 +7,36 @@
 #      loader and compares them, dialog 101 control by control, with the
 #      expected files here;
 #   3. plays every scenario of tests/scenarios with linhost.exe against the
-#      real DLL, all in one process, and compares the transcripts (standard
-#      output, standard error and exit status) with the native 32-bit build's;
-#   4. saves a picture of the dialog in its default state as
+#      real DLL, the scenarios that share options in one process, and compares
+#      the transcripts (standard output, standard error and exit status) with
+#      the native 32-bit build's;
+#   4. plays real_help.scn with the real help viewer (--real-help) and checks
+#      that the viewer shows each context number's topic and the contents, by
+#      the titles the help source gives them, and closes on HELP_QUIT;
+#   5. saves a picture of the dialog in its default state as
 #      build/win32/sort-dialog.png (with LINARR_UPDATE_PICTURE=1 set, also as
 #      tests/win32/sort-dialog.png, the copy the README shows).
-# Every Wine run has a time limit. Exits nonzero when any check fails.
+# Every Wine run has a time limit, and Xvfb and the wineserver are stopped
+# however the script ends. Exits nonzero when any check fails.
+#
+# LINARR_NATIVE_BUILD names the native 32-bit build tree to compare with
+# (build/native, configured with the native preset, unless set).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 root=$PWD
 build=build/win32
 here=tests/win32
+# The native 32-bit build whose transcripts the Windows ones must equal.
+native=${LINARR_NATIVE_BUILD:-build/native}
 jobs=$(nproc)
 
 scripts/setup.sh
 cmake --preset win32 >/dev/null
 cmake --build "$build" -j"$jobs"
 "$here/check_dll.sh" "$build"
+# The native runner, brought up to date for the comparisons.
+if [ "$native" = build/native ]; then cmake --preset native >/dev/null; fi
+cmake --build "$native" -j"$jobs" --target linhost linarr >/dev/null
 
 failures=0
 fail() {
@@ -43,6 +56,7 @@ compare() {
 # shellcheck source=../../scripts/wine-env.sh
 source scripts/wine-env.sh
 trap wine_stop EXIT
+trap 'exit 130' INT TERM HUP
 wine_start_display
 wine_prepare_prefix "$root/$build/wineprefix"
 wine_start_server
@@ -78,10 +92,10 @@ play_group() {
   local options=$1 group=$2 out=$root/$build/scenarios.$2
   shift 2
   # shellcheck disable=SC2086 # the options are words
-  (cd tests/scenarios && timeout 600 "$root/build/native/editor/linhost" $options "$@" >"$out.native.out" 2>"$out.native.err"
+  (cd tests/scenarios && timeout 240 "$root/$native/editor/linhost" $options "$@" >"$out.native.out" 2>"$out.native.err"
    echo "exit $?" >>"$out.native.err")
   # shellcheck disable=SC2086
-  (cd tests/scenarios && wine_run 900 "$root/$build/linhost.exe" $options "$@" >"$out.wine.out" 2>"$out.wine.err"
+  (cd tests/scenarios && wine_run 240 "$root/$build/linhost.exe" $options "$@" >"$out.wine.out" 2>"$out.wine.err"
    echo "exit $?" >>"$out.wine.err")
   compare "the transcripts under Wine ($group)" "$out.native.out" "$out.wine.out"
   compare "the error output under Wine ($group)" "$out.native.err" "$out.wine.err"
@@ -90,8 +104,6 @@ play_group() {
 shopt -s nullglob
 scenarios=(tests/scenarios/*.scn)
 if [ ${#scenarios[@]} -gt 0 ]; then
-  cmake --preset native >/dev/null
-  cmake --build build/native -j"$jobs" --target linhost linarr >/dev/null
   declare -A groups=()
   for scenario in "${scenarios[@]}"; do
     options=$(sed -n 's/^# linhost-options:[[:space:]]*//p' "$scenario" | head -n 1)
@@ -110,6 +122,55 @@ else
   echo "note: tests/scenarios has no scenario yet" >&2
 fi
 
+# ---- Context help in the real viewer.
+# real_help.scn is played natively and under Wine with --real-help, both from
+# build/win32, where sort.hlp lies beside linarr.dll: the viewer looks for it
+# in the current folder and on PATH. The Windows transcript must be the native
+# one with a "viewer" line after each help line: the title that the help
+# source gives the context number (hlpc --list), the contents topic's for
+# HELP_CONTENTS, and "viewer closed" after HELP_QUIT.
+
+# Prints transcript $2 with the viewer line expected after each help line,
+# taking the titles from $1 ("contents TITLE" and "NUMBER TITLE" lines).
+with_viewer_lines() {
+  awk -v titles="$1" '
+    BEGIN {
+      while ((getline entry < titles) > 0) {
+        split(entry, words, " ")
+        title[words[1]] = substr(entry, length(words[1]) + 2)
+      }
+    }
+    { print }
+    /^help "sort\.hlp" context / { print "viewer \"" title[$4] "\"" }
+    /^help "sort\.hlp" contents / { print "viewer \"" title["contents"] "\"" }
+    /^help "sort\.hlp" quit / { print "viewer closed" }' "$2"
+}
+
+real_help() {
+  local out=$root/$build/real_help scenario
+  scenario=$(realpath --relative-to="$build" "$here/real_help.scn")
+  "$build/tools/hlpc" --list resources/help/sort.txt >"$out.titles" || {
+    fail "hlpc --list could not read the help source"
+    return
+  }
+  (cd "$build" && timeout 120 "$root/$native/editor/linhost" "$scenario" >"$out.native.out" 2>"$out.native.err"
+   echo "exit $?" >>"$out.native.err")
+  with_viewer_lines "$out.titles" "$out.native.out" >"$out.expected"
+  (cd "$build" && wine_run 120 ./linhost.exe --real-help "$scenario" >"$out.wine.out" 2>"$out.wine.err"
+   echo "exit $?" >>"$out.wine.err")
+  compare "the transcript with the real help viewer" "$out.expected" "$out.wine.out"
+  compare "the error output with the real help viewer" "$out.native.err" "$out.wine.err"
+}
+if [ -f "$build/sort.hlp" ] && [ -x "$build/tools/hlpc" ]; then
+  before=$failures
+  set +e
+  real_help
+  set -e
+  [ "$failures" -ne "$before" ] || echo "real help: the viewer showed every topic and closed"
+else
+  fail "the build made no sort.hlp or no hlpc"
+fi
+
 # ---- The picture of the dialog in its default state.
 if [ -f resources/linarr.rc ]; then
   rm -f "$build/sort-dialog.png"
@@ -120,14 +181,20 @@ if [ -f resources/linarr.rc ]; then
   if [ -s "$build/sort-dialog.png" ] && command -v convert >/dev/null; then
     convert "$build/sort-dialog.png" -define png:compression-level=9 "$build/sort-dialog.png"
   fi
-  # The copy kept in the repository, for the README, is renewed on request.
+  # The copy kept in the repository, for the README, is renewed on request,
+  # and otherwise compared pixel by pixel: fonts can differ between machines,
+  # so a difference is reported, not failed.
   if [ -n "${LINARR_UPDATE_PICTURE:-}" ] && [ -s "$build/sort-dialog.png" ]; then
     cp "$build/sort-dialog.png" "$here/sort-dialog.png"
+  elif [ -s "$build/sort-dialog.png" ] && [ -x /usr/bin/compare ]; then
+    pixels=$(/usr/bin/compare -metric AE "$here/sort-dialog.png" "$build/sort-dialog.png" null: 2>&1) || true
+    [ "$pixels" = 0 ] || echo "note: the dialog's picture differs from $here/sort-dialog.png" \
+      "($pixels pixels); LINARR_UPDATE_PICTURE=1 renews it" >&2
   fi
 fi
 
 if [ "$failures" -ne 0 ]; then
-  echo "win32: $failures check(s) failed" >&2
+  echo "win32: $failures check(s) failed after $SECONDS s" >&2
   exit 1
 fi
-echo "win32: every check passed"
+echo "win32: every check passed in $SECONDS s"
