@@ -9,7 +9,8 @@
 #
 # Needs Wine, Xvfb, xwd, ImageMagick's convert and i686-w64-mingw32-g++.
 # Runs on its own virtual display and in its own Wine prefix under
-# BUILD_DIR/help-check; exits nonzero on any wrong topic.
+# BUILD_DIR/help-check (scripts/wine-env.sh), every Wine run with a time
+# limit; exits nonzero on any wrong topic.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -46,45 +47,22 @@ mkdir -p "$work/run"
 cp "$help" "$work/run/sort.hlp"
 i686-w64-mingw32-g++ -std=c++17 -O1 -Wall -Wextra -Werror -static -o "$work/helpcheck.exe" "$here/helpcheck.cpp"
 
-# Returns the Windows path (drive Z:) of a Unix path.
-windows_path() { local path=${1//\//\\}; echo "Z:$path"; }
-
-# A virtual display of our own: the first free number from 90 on.
-xvfb_pid=
-cleanup() {
-  if [ -n "${WINEPREFIX:-}" ]; then timeout 30 wineserver -k >/dev/null 2>&1 || true; fi
-  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; fi
-}
-trap cleanup EXIT
-for display in $(seq 90 130); do
-  [ -e "/tmp/.X$display-lock" ] || [ -e "/tmp/.X11-unix/X$display" ] && continue
-  Xvfb ":$display" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-  xvfb_pid=$!
-  for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.1; done
-  if [ -e "/tmp/.X11-unix/X$display" ] && kill -0 "$xvfb_pid" 2>/dev/null; then break; fi
-  kill "$xvfb_pid" 2>/dev/null || true
-  xvfb_pid=
-done
-[ -n "$xvfb_pid" ] || fail "no free display for Xvfb"
-export DISPLAY=:$display
-
-# A Wine prefix of our own, made once per build tree, without a window
-# manager's decorations so that windows are plain X windows.
-export WINEPREFIX=$work/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-if [ ! -f "$WINEPREFIX/.linarr-ready" ]; then
-  rm -rf "$WINEPREFIX"
-  timeout 180 wineboot -i >"$work/wineboot.log" 2>&1 || fail "wineboot failed, see $work/wineboot.log"
-  timeout 60 wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >>"$work/wineboot.log" 2>&1 ||
-    fail "cannot set Managed=N, see $work/wineboot.log"
-  timeout 60 wineserver -w
-  touch "$WINEPREFIX/.linarr-ready"
-fi
+# A virtual display and a Wine prefix of our own (made once per build tree),
+# both stopped however the script ends.
+# shellcheck source=../../scripts/wine-env.sh
+source "$root/scripts/wine-env.sh"
+trap wine_stop EXIT
+trap 'exit 130' INT TERM HUP
+wine_start_display || fail "Xvfb did not start"
+wine_prepare_prefix "$work/wineprefix" || fail "the Wine prefix $work/wineprefix could not be made"
+wine_start_server || fail "the wineserver did not start"
+windows_path() { wine_windows_path "$1"; }
 
 # Run the viewer check; take the picture while it holds the keys topic open.
 hold=$work/run/hold
 release=$work/run/release
 echo "check_help: cd $work/run && wine $work/helpcheck.exe sort.hlp HOLD RELEASE ${expectations[*]}"
-(cd "$work/run" && exec timeout 120 wine "$work/helpcheck.exe" sort.hlp "$(windows_path "$hold")" \
+(cd "$work/run" && exec timeout -k 5 120 wine "$work/helpcheck.exe" sort.hlp "$(windows_path "$hold")" \
   "$(windows_path "$release")" "${expectations[@]}" >"$work/helpcheck.log" 2>&1) &
 check_pid=$!
 for _ in $(seq 600); do
