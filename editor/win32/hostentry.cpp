@@ -48,8 +48,10 @@ bool TakeWindowsOptions(int argc, char **argv, std::vector<char *> &rest) {
 
 // Runs linhost with the Windows host's options: --screenshot FILE saves the
 // open dialog as a PNG picture each time it waits for the user; --real-help
-// passes WinHelp calls to the real help viewer as well. Returns the runner's
-// exit status (2 for a command line that does not read).
+// passes WinHelp calls to the real help viewer as well and prints the title
+// of the topic it then shows (the viewer finds the help file in the current
+// folder or on PATH). Returns the runner's exit status (2 for a command line
+// that does not read).
 extern "C" int LinhostWindowsMain(int argc, char **argv) {
   _setmode(_fileno(stdout), _O_BINARY);
   _setmode(_fileno(stderr), _O_BINARY);
