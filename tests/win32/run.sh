@@ -36,7 +36,11 @@ cmake --build "$build" -j"$jobs"
 "$here/check_dll.sh" "$build"
 # The native runner, brought up to date for the comparisons.
 if [ "$native" = build/native ]; then cmake --preset native >/dev/null; fi
-cmake --build "$native" -j"$jobs" --target linhost linarr >/dev/null
+cmake --build "$native" -j"$jobs" --target linhost linarr >"$build/native-build.log" 2>&1 || {
+  tail -n 40 "$build/native-build.log" >&2
+  echo "win32: the native runner did not build (see $build/native-build.log)" >&2
+  exit 1
+}
 
 failures=0
 fail() {
@@ -86,10 +90,20 @@ fi
 # "# linhost-options:" line; the scenarios that share options are played in
 # one process.
 
+# Prints the scenarios among "$@" whose "== NAME" header is not in the
+# transcript $1: those that a scenario before them kept from being played.
+unplayed() {
+  local transcript=$1 scenario
+  shift
+  for scenario in "$@"; do grep -qxF "== $scenario" "$transcript" || echo "$scenario"; done
+}
+
 # Plays the scenarios "$@" with options $1 in both builds and compares what
 # they printed and their exit status. $2 names the group in the output files.
+# When a scenario stops the process, the ones after it are played again in a
+# process of their own, so that every scenario is compared.
 play_group() {
-  local options=$1 group=$2 out=$root/$build/scenarios.$2
+  local options=$1 group=$2 out=$root/$build/scenarios.$2 rest
   shift 2
   # shellcheck disable=SC2086 # the options are words
   (cd tests/scenarios && timeout 240 "$root/$native/editor/linhost" $options "$@" >"$out.native.out" 2>"$out.native.err"
@@ -99,6 +113,13 @@ play_group() {
    echo "exit $?" >>"$out.wine.err")
   compare "the transcripts under Wine ($group)" "$out.native.out" "$out.wine.out"
   compare "the error output under Wine ($group)" "$out.native.err" "$out.wine.err"
+  [ $# -gt 1 ] || return 0
+  mapfile -t rest < <(unplayed "$out.wine.out" "$@")
+  if [ ${#rest[@]} -gt 0 ] && [ ${#rest[@]} -lt $# ]; then
+    play_group "$options" "$group.rest" "${rest[@]}"
+  elif [ ${#rest[@]} -eq $# ]; then
+    fail "no scenario of $group was played under Wine"
+  fi
 }
 
 shopt -s nullglob
@@ -117,7 +138,7 @@ if [ ${#scenarios[@]} -gt 0 ]; then
     play_group "${key#with:}" "group$number" ${groups["$key"]}
   done
   set -e
-  echo "scenarios: ${#scenarios[@]} played under Wine and natively, in $number process(es) each"
+  echo "scenarios: ${#scenarios[@]} played under Wine and natively, in $number group(s) by their options"
 else
   echo "note: tests/scenarios has no scenario yet" >&2
 fi
