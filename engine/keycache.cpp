@@ -23,6 +23,7 @@
 
 KeySlice *KeySlices1;
 KeySlice *KeySlices2;
+uint8_t *LineMarks;
 SortFlag KeyCacheHeld;
 SortFlag KeyCacheHasIncomparable;
 void *(*KeyCacheAllocate)(size_t size) = malloc;
@@ -179,7 +180,9 @@ static void NoteIncomparableValues(const KeySpec *key, const double *values) {
 SortFlag BuildKeyCache(void) {
   assert(!KeyCacheHeld);
   KeyCacheHasIncomparable = 0;
-  if (!BuildKeySlices(&SortState.Key1, &KeySlices1) || !BuildKeySlices(&SortState.Key2, &KeySlices2)) {
+  LineMarks = (uint8_t *)KeyCacheAllocate(SortState.LineCount > 0 ? SortState.LineCount : 1);
+  if (LineMarks == NULL || !BuildKeySlices(&SortState.Key1, &KeySlices1) ||
+      !BuildKeySlices(&SortState.Key2, &KeySlices2)) {
     ReleaseKeyCache();
     return 0;
   }
@@ -190,8 +193,10 @@ SortFlag BuildKeyCache(void) {
 }
 
 void ReleaseKeyCache(void) {
+  free(LineMarks);
   free(KeySlices1);
   free(KeySlices2);
+  LineMarks = NULL;
   KeySlices1 = NULL;
   KeySlices2 = NULL;
   while (KeyTextBlock != NULL) {

@@ -66,6 +66,10 @@ static inline int KeySliceOrder(const KeySlice *a, const KeySlice *b) {
 // cache is held. Set by BuildKeyCache, freed by ReleaseKeyCache.
 extern KeySlice *KeySlices1;
 extern KeySlice *KeySlices2;
+// One byte per line for the shortcuts of the quicksort to mark lines with
+// (orderedranges.cpp), held with the cache; its bytes mean something only to
+// the shortcut that has just set them.
+extern uint8_t *LineMarks;
 // Nonzero while the key cache is held, from BuildKeyCache to ReleaseKeyCache.
 extern SortFlag KeyCacheHeld;
 // Nonzero when some line of the cache has no key text for an active text key

@@ -17,12 +17,20 @@
 //   the pass over the rest finds the greatest line last and splits it off; the
 //   middle is again in strictly decreasing order.
 //
+// - A range whose lines hold exactly two keys, a lesser and a greater. With
+//   a greater pivot, one pass finds every line not greater and splits the
+//   pivot off. With a lesser pivot, one pass stops at the first greater line
+//   and exchanges it with the pivot: the lesser lines before it are all
+//   equal, the part after it again holds two keys (or one). The first
+//   greater line is found by a scan that only moves forward.
+//
 // The proof needs comparisons that are transitive. A line without a key text
 // (its expansion did not fit) or with a value that is not a number compares
 // equal to every line, so a range holding one is left to the partitions.
 #include "orderedranges.h"
 
 #include <assert.h>
+#include <stdint.h>
 
 #include "keycache.h"
 #include "orderingsteps.h"
@@ -117,16 +125,91 @@ static void FinishDescendingRange(SortIndex low, SortIndex high, SortDepth depth
   if (high - low == 1) ExchangeLines(low, high);
 }
 
+// The mark of a line of the greater key and of the lesser key, in LineMarks.
+#define MARK_GREATER 1
+#define MARK_LESSER 0
+
+// Returns nonzero when line x holds the greater key of a two-key range.
+static SortFlag IsGreaterKey(SortIndex x) { return LineMarks[x] == MARK_GREATER; }
+
+// Exchanges entries i and j of a two-key range, their marks with them.
+static void ExchangeMarkedLines(SortIndex i, SortIndex j) {
+  ExchangeLines(i, j);
+  uint8_t mark = LineMarks[i];
+  LineMarks[i] = LineMarks[j];
+  LineMarks[j] = mark;
+}
+
+// Returns nonzero when lines low to high are comparable and hold exactly two
+// keys, and then marks each line in LineMarks as of the greater or the
+// lesser key.
+static SortFlag MarkTwoKeys(SortIndex low, SortIndex high) {
+  SortIndex other = -1;  // the first line whose key differs from line low's
+  int otherOrder = 0;    // its order against line low
+  for (SortIndex x = low; x <= high; x++) {
+    if (!IsComparable(x)) return 0;
+    int order = OrderOfLines(x, low);
+    if (order != 0 && other < 0) {
+      other = x;
+      otherOrder = order;
+    } else if (order != 0 && OrderOfLines(x, other) != 0) {
+      return 0;
+    }
+    // Until the other key turns up, line low's key counts as the lesser.
+    SortFlag greater = order == 0 ? otherOrder < 0 : order > 0;
+    LineMarks[x] = greater ? MARK_GREATER : MARK_LESSER;
+  }
+  if (other < 0) return 0;
+  if (otherOrder < 0) {
+    for (SortIndex x = low; x < other; x++) LineMarks[x] = MARK_GREATER;
+  }
+  return 1;
+}
+
+// The quicksort's loop over lines low to high, marked as of two keys.
+static void FinishTwoKeyRange(SortIndex low, SortIndex high, SortDepth depth) {
+  while (low < high) {
+    if (high - low == 1) {
+      if (IsGreaterKey(low) && !IsGreaterKey(high)) ExchangeMarkedLines(low, high);
+      return;
+    }
+    TickBusyCursor();
+    if (IsGreaterKey(high)) {
+      ShowSortProgress((SortIndex)(high + 1), high, depth + 1);
+      high = (SortIndex)(high - 1);
+      continue;
+    }
+    // Lines from low on that the scan passes are all of the lesser key, and
+    // they leave the range here: the scan never passes a line twice.
+    SortIndex pivot = low;
+    while (pivot < high && !IsGreaterKey(pivot)) pivot++;
+    if (pivot != high) ExchangeMarkedLines(pivot, high);
+    if (high - pivot > pivot - low) {
+      SortOrderedCall(low, (SortIndex)(pivot - 1), depth + 1);
+      low = (SortIndex)(pivot + 1);
+    } else {
+      ShowSortProgress((SortIndex)(pivot + 1), high, depth + 1);
+      FinishTwoKeyRange((SortIndex)(pivot + 1), high, depth + 1);
+      FinishPrefixOrderedRange(low, (SortIndex)(pivot - 1), depth, 1);
+      return;
+    }
+  }
+}
+
 SortFlag FinishOrderedRange(SortIndex low, SortIndex high, SortDepth depth) {
   assert(high - low >= 2);
   if (!KeyCacheHeld || high - low + 1 < SHORTCUT_MINIMUM_LINES) return 0;
   if (!IsComparable(low) || !IsComparable((SortIndex)(low + 1))) return 0;
   if (OrderOfLines(low, (SortIndex)(low + 1)) <= 0) {
-    if (!NeverDescends((SortIndex)(low + 1), (SortIndex)(high - 1)) || !IsComparable(high)) return 0;
-    FinishPrefixOrderedRange(low, high, depth, 0);
+    if (NeverDescends((SortIndex)(low + 1), (SortIndex)(high - 1)) && IsComparable(high)) {
+      FinishPrefixOrderedRange(low, high, depth, 0);
+      return 1;
+    }
+  } else if (StrictlyDescends((SortIndex)(low + 1), high)) {
+    FinishDescendingRange(low, high, depth);
     return 1;
   }
-  if (!StrictlyDescends((SortIndex)(low + 1), high)) return 0;
-  FinishDescendingRange(low, high, depth);
+  if (!MarkTwoKeys(low, high)) return 0;
+  FinishTwoKeyRange(low, high, depth);
   return 1;
 }

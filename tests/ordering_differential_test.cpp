@@ -29,6 +29,7 @@ enum class Shape {
   Random,
   Sorted,
   Reversed,
+  TwoValued,
   FewValued,
   AllEqual,
   SortedPlusTail,
@@ -36,8 +37,9 @@ enum class Shape {
   OrganPipe
 };
 
-const Shape kShapes[] = {Shape::Random,   Shape::Sorted,         Shape::Reversed,        Shape::FewValued,
-                         Shape::AllEqual, Shape::SortedPlusTail, Shape::SortedWithSwaps, Shape::OrganPipe};
+const Shape kShapes[] = {Shape::Random,         Shape::Sorted,          Shape::Reversed,
+                         Shape::TwoValued,      Shape::FewValued,       Shape::AllEqual,
+                         Shape::SortedPlusTail, Shape::SortedWithSwaps, Shape::OrganPipe};
 
 const char *ShapeName(Shape shape) {
   switch (shape) {
@@ -47,6 +49,8 @@ const char *ShapeName(Shape shape) {
       return "sorted";
     case Shape::Reversed:
       return "reversed";
+    case Shape::TwoValued:
+      return "two-valued";
     case Shape::FewValued:
       return "few-valued";
     case Shape::AllEqual:
@@ -190,8 +194,9 @@ class OrderingDifferentialTest : public EngineTest {
       std::fill(lines.begin(), lines.end(), lines.front());
       return;
     }
-    if (shape == Shape::FewValued) {
-      std::vector<std::string> values(lines.begin(), lines.begin() + std::min<size_t>(3, lines.size()));
+    if (shape == Shape::TwoValued || shape == Shape::FewValued) {
+      size_t count = shape == Shape::TwoValued ? 2 : 3;
+      std::vector<std::string> values(lines.begin(), lines.begin() + std::min(count, lines.size()));
       for (std::string &line : lines) line = values[random() % values.size()];
       return;
     }
