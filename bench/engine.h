@@ -1,0 +1,47 @@
+// The extension's ordering run on generated lines, against the stand-in
+// host with a light message line.
+#ifndef LINARR_BENCH_ENGINE_H
+#define LINARR_BENCH_ENGINE_H
+
+#include <vector>
+
+#include "engine/sortstate.h"
+
+namespace bench {
+
+// The dialog's settings that the ordering depends on.
+struct SortSettings {
+  KeySpec key1{};
+  KeySpec key2{};
+  bool expandTabs = false;
+};
+
+// Returns a key over columns begin to end.
+KeySpec Key(SortCount begin, SortCount end, bool ascending = true, bool numeric = false);
+// The dialog's defaults: key 1 over columns 1 to 255, ascending, as text;
+// key 2 off; Expand Tabs on.
+SortSettings DialogDefaults();
+
+// Makes a fresh stand-in host for the engine: one buffer with tab stops
+// every 8 columns, no call log, and a message line that counts each
+// formatted text and keeps the values of the latest progress text, to be
+// formatted when the line is painted.
+void UseLightHost();
+
+// Makes the light host format every text at once instead.
+void FormatEveryText(bool on);
+
+// The progress texts the light host has been shown since UseLightHost.
+long ProgressTexts();
+
+// Sorts the lines, given in the order they were captured, as the dialog's
+// Sort does after PrepareSort: the LineTable is filled as CaptureLines
+// leaves it (not timed), then the TabWidthTable and NumericKeyArrays are
+// built and SortAllLines runs (timed). Returns the seconds of the timed part
+// and leaves the final order in `sorted`.
+double RunEngine(const std::vector<const char *> &lines, const SortSettings &settings,
+                 std::vector<const char *> &sorted);
+
+}  // namespace bench
+
+#endif
