@@ -265,7 +265,9 @@ Scenario ReadFile(const std::string &path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw ScenarioError(path, 0, "cannot read the scenario");
   std::ostringstream text;
-  text << in.rdbuf();
+  // A folder opens like a file and fails at the first read.
+  if (in.peek() != std::char_traits<char>::eof()) text << in.rdbuf();
+  if (in.bad()) throw ScenarioError(path, 0, "cannot read the scenario");
   return Parse(text.str(), path);
 }
 

@@ -14,11 +14,17 @@ using standin::ModalKind;
 // dialog that will not close; a dialog closes at the first answer.
 constexpr int kIdleAnswerLimit = 100;
 
-ActionDriver::ActionDriver(const std::string &file, int runLine, std::vector<Action> actions)
-    : file_(file), runLine_(runLine), actions_(std::move(actions)) {}
+ActionDriver::ActionDriver(const std::string &file, int runLine, std::vector<Action> actions,
+                           Watchdog *watchdog)
+    : file_(file), runLine_(runLine), actions_(std::move(actions)), watchdog_(watchdog) {}
 
 bool ActionDriver::Answer(ModalKind kind, HWND window) {
   if (kind == ModalKind::Dialog && dialog_ == HWND{}) dialog_ = window;
+  if (!error_ && watchdog_ && watchdog_->Expired()) {
+    error_.emplace(watchdog_->Failure());
+    // The loops still have to close; that is timed afresh.
+    watchdog_->Arm(file_, runLine_, "the dialog did not close after the time limit had passed");
+  }
   if (error_ || next_ >= actions_.size()) return OutOfActions(kind);
   const Action &action = actions_[next_++];
   try {
@@ -28,7 +34,12 @@ bool ActionDriver::Answer(ModalKind kind, HWND window) {
     error_.emplace(file_, action.line, failure.what());
     return false;
   }
+  if (watchdog_) watchdog_->Arm(file_, action.line, "the action did not finish");
   return true;
+}
+
+void ActionDriver::CommandReturned() {
+  if (!error_ && watchdog_ && watchdog_->Expired()) error_.emplace(watchdog_->Failure());
 }
 
 // Answers false: the platform cancels a dialog and closes a message box.

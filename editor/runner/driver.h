@@ -10,21 +10,29 @@
 
 #include "scenario.h"
 #include "standin.h"
+#include "watchdog.h"
 
 namespace runner {
 
 class ActionDriver {
  public:
   // Plays the actions of a `run` at line runLine of file (none for the
-  // driver that serves everything outside a run).
-  ActionDriver(const std::string &file, int runLine, std::vector<scenario::Action> actions);
+  // driver that serves everything outside a run). With a watchdog, every
+  // action starts a stretch of it, and a stretch that has lasted too long
+  // when a modal loop asks fails the run.
+  ActionDriver(const std::string &file, int runLine, std::vector<scenario::Action> actions,
+               Watchdog *watchdog = nullptr);
 
   // What the platform calls when a modal loop waits for the user. Performs
   // the next action and returns true, or returns false when none is left:
   // a dialog is then cancelled (and that is printed), a message box closed
-  // with OK. After an action failed it returns false until every loop has
-  // closed.
+  // with OK. After an action failed, or the time limit passed, it returns
+  // false until every loop has closed.
   bool Answer(standin::ModalKind kind, HWND window);
+
+  // Called when the command has returned: a stretch that lasted too long
+  // fails the run.
+  void CommandReturned();
 
   // Throws the error of an action that failed, or names the first action
   // left when the dialog closed before it.
@@ -41,6 +49,7 @@ class ActionDriver {
   size_t next_ = 0;      // the next action to perform
   HWND dialog_{};        // the dialog of this run, once it has asked
   int idleAnswers_ = 0;  // calls answered with false
+  Watchdog *watchdog_;   // times the stretches of this run, or null
   std::optional<scenario::ScenarioError> error_;
 };
 

@@ -1,14 +1,18 @@
 // linhost: plays editing sessions with the Linarr extension against the
 // stand-in host editor and prints what happened.
 //
-//   linhost [--library PATH] [--quiet-progress] [--profile] SCENARIO...
+//   linhost [--library PATH] [--quiet-progress] [--profile] [--time-limit SECONDS] SCENARIO...
 //
 // Each scenario is played in a fresh host; with more than one, each
-// transcript is headed by "== FILE". The exit status is 0 when every scenario
+// transcript is headed by "== FILE". --time-limit (10 s unless given) is how
+// long a dialog action, or the start of a `run`, may take before the scenario
+// fails naming its line; see watchdog.h. The exit status is 0 when every scenario
 // played to its end, 1 when one could not be read or failed, 2 for a wrong
 // command line.
 #include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 
 #include "editor.h"
@@ -22,7 +26,16 @@
 
 namespace {
 
-const char *const kUsage = "usage: linhost [--library PATH] [--quiet-progress] [--profile] SCENARIO...\n";
+const char *const kUsage =
+    "usage: linhost [--library PATH] [--quiet-progress] [--profile] [--time-limit SECONDS] SCENARIO...\n";
+
+// Reads a time limit: a number of seconds above 0 and at most a day. Returns
+// false when the text is none.
+bool ReadSeconds(const std::string &text, double &seconds) {
+  char *end = nullptr;
+  seconds = std::strtod(text.c_str(), &end);
+  return !text.empty() && *end == '\0' && std::isfinite(seconds) && seconds > 0 && seconds <= 86400;
+}
 
 // Reads the command line into options and scenario files. Returns false when
 // it does not read.
@@ -36,6 +49,8 @@ bool ReadArguments(int argc, char **argv, runner::Options &options, std::vector<
       options.profile = true;
     } else if (argument == "--library" && k + 1 < argc) {
       options.library = argv[++k];
+    } else if (argument == "--time-limit" && k + 1 < argc) {
+      if (!ReadSeconds(argv[++k], options.timeLimit)) return false;
     } else if (argument.rfind("--", 0) == 0) {
       return false;
     } else {

@@ -7,6 +7,7 @@
 #include "editor.h"
 #include "runner.h"
 #include "standin.h"
+#include "watchdog.h"
 
 namespace runner {
 
@@ -49,6 +50,19 @@ typedef void (*CommandProc)(void);
 // Calls an export that takes and returns nothing, through its own type.
 void CallCommand(FARPROC function) { reinterpret_cast<CommandProc>(function)(); }
 
+// The loader of the library file that the options name.
+ExtensionLoader FileLoader(const std::string &library) {
+  ExtensionLoader loader;
+  loader.load = [library](std::string &error) {
+    HINSTANCE module = standin::LoadModule(library, error);
+    if (module == HINSTANCE{}) error = "cannot load " + library + ": " + error;
+    return module;
+  };
+  loader.find = [](HINSTANCE module, const std::string &name) { return standin::FindExport(module, name); };
+  loader.unload = [](HINSTANCE module) { standin::FreeModule(module); };
+  return loader;
+}
+
 // One scenario being played.
 class Player {
  public:
@@ -67,26 +81,36 @@ class Player {
   void SendEvent(int event, std::string text);
   void Unload();
   void RequireLoaded(const char *what) const;
+  std::string LibraryName() const;
   editor::EventHandlerProc ResolveHandler(const std::string &function) const;
 
   const scenario::Scenario &scenario_;
   const Options &options_;
-  HINSTANCE module_{};  // the loaded extension, none before `start` and after `unload`
+  ExtensionLoader fileLoader_;     // the library file's loader, unless the options bring one
+  const ExtensionLoader &loader_;  // the loader in use
+  HINSTANCE module_{};             // the loaded extension, none before `start` and after `unload`
 };
 
 Player::Player(const scenario::Scenario &scenario, const Options &options)
-    : scenario_(scenario), options_(options) {
+    : scenario_(scenario),
+      options_(options),
+      fileLoader_(FileLoader(options.library)),
+      loader_(options.loader ? *options.loader : fileLoader_) {
   editor::SetHandlerResolver([this](const std::string &function) { return ResolveHandler(function); });
 }
 
 Player::~Player() {
   editor::SetHandlerResolver(nullptr);
   // A library still loaded at the end goes without the unload event.
-  if (module_ != HINSTANCE{}) standin::FreeModule(module_);
+  if (module_ != HINSTANCE{}) loader_.unload(module_);
 }
 
 void Player::PlayCommand(const Command &command) {
   InstallIdleDriver(scenario_.file);
+  // A `run` times its own stretches; any other command is only kept from
+  // hanging.
+  Watchdog watchdog(options_.timeLimit);
+  if (command.kind != Command::Run) watchdog.Arm(scenario_.file, command.line, "the command did not end");
   try {
     Perform(command);
   } catch (const ScenarioError &) {
@@ -156,12 +180,16 @@ void Player::Fail(const Command &command) {
 void Player::Start() {
   if (module_ != HINSTANCE{}) throw std::runtime_error("the extension is already loaded");
   std::string error;
-  module_ = standin::LoadModule(options_.library, error);
-  if (module_ == HINSTANCE{}) throw std::runtime_error("cannot load " + options_.library + ": " + error);
-  FARPROC init = standin::FindExport(module_, ExportName("_init"));
-  if (init == nullptr) throw std::runtime_error(options_.library + " exports no " + ExportName("_init"));
+  module_ = loader_.load(error);
+  if (module_ == HINSTANCE{}) throw std::runtime_error(error);
+  FARPROC init = loader_.find(module_, ExportName("_init"));
+  if (init == nullptr) throw std::runtime_error(LibraryName() + " exports no " + ExportName("_init"));
   CallCommand(init);
 }
+
+// The extension as messages name it: its library file, unless a loader of
+// the options brings it.
+std::string Player::LibraryName() const { return options_.loader ? "the extension" : options_.library; }
 
 void Player::RequireLoaded(const char *what) const {
   if (module_ == HINSTANCE{}) throw std::runtime_error(std::string(what) + ": the extension is not loaded");
@@ -172,21 +200,25 @@ void Player::Run(const Command &command) {
   RequireLoaded("run");
   if (!editor::IsPublished(command.text))
     throw std::runtime_error("the extension never published \"" + command.text + "\"");
-  FARPROC function = standin::FindExport(module_, ExportName(command.text));
+  FARPROC function = loader_.find(module_, ExportName(command.text));
   if (function == nullptr)
     throw std::runtime_error("\"" + command.text + "\" is published, but the library exports no " +
                              ExportName(command.text));
-  ActionDriver driver(scenario_.file, command.line, command.actions);
+  Watchdog watchdog(options_.timeLimit);
+  watchdog.Arm(scenario_.file, command.line, "the command did not open its dialog or end");
+  ActionDriver driver(scenario_.file, command.line, command.actions, &watchdog);
   {
     DriverScope scope(driver, scenario_.file);
     CallCommand(function);
   }
+  driver.CommandReturned();
+  watchdog.Disarm();
   driver.Finish();
 }
 
 editor::EventHandlerProc Player::ResolveHandler(const std::string &function) const {
   if (module_ == HINSTANCE{}) return nullptr;
-  return reinterpret_cast<editor::EventHandlerProc>(standin::FindExport(module_, ExportName(function)));
+  return reinterpret_cast<editor::EventHandlerProc>(loader_.find(module_, ExportName(function)));
 }
 
 // Sends an event and prints its result and the text as the handlers left it.
@@ -204,7 +236,7 @@ void Player::Unload() {
   standin::Emit("unload");
   HINSTANCE module = module_;
   module_ = HINSTANCE{};
-  standin::FreeModule(module);
+  loader_.unload(module);
 }
 
 void Player::DumpBuffers() {

@@ -3,19 +3,44 @@
 #ifndef LINARR_EDITOR_RUNNER_RUNNER_H
 #define LINARR_EDITOR_RUNNER_RUNNER_H
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "scenario.h"
+#include "standin.h"
 
 namespace runner {
+
+// How the runner reaches the extension at `start`, `run` and `unload`. The
+// runner itself loads the library file with the platform's loader; a test
+// program that has the extension linked in supplies its own.
+struct ExtensionLoader {
+  // Loads the extension and runs its library entry; returns its instance, or
+  // 0 with the reason in `error`.
+  std::function<HINSTANCE(std::string &error)> load;
+  // Finds an export by its export name; null when there is none.
+  std::function<FARPROC(HINSTANCE module, const std::string &name)> find;
+  // Runs the exit notification and lets the extension go.
+  std::function<void(HINSTANCE module)> unload;
+};
+
+// How long the runner waits, by default, for a dialog or message box to come
+// back for its next action before it gives up on the scenario.
+constexpr double kDefaultTimeLimit = 10;
 
 // How the runner was asked to play.
 struct Options {
   std::string library;         // the extension library to load at `start`
   bool quietProgress = false;  // leave the progress texts out of the transcript
   bool profile = false;        // print the time each phase took to stderr
+  // Wall-clock seconds a `run` may take to open its dialog, and each dialog
+  // action to come back to a waiting dialog or message box (or to end the
+  // command), before the scenario fails naming the line.
+  double timeLimit = kDefaultTimeLimit;
+  // The loader of the extension; null: the library file named above.
+  const ExtensionLoader *loader = nullptr;
 };
 
 // Seconds spent per phase ("parse", "start", "run Sort", ...), and how often,
