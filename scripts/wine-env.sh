@@ -21,8 +21,10 @@ export WINEDLLOVERRIDES="mscoree,mshtml="
 export WINEDEBUG=${WINEDEBUG:--all}
 export WINEARCH=win32
 
+# The process id of the Xvfb that wine_start_display started.
 wine_xvfb_pid=""
-wine_server_started=""
+# Set once the prefix's wineserver may be running by our doing.
+wine_server_used=""
 
 # Starts Xvfb on a display that no other server holds (Xvfb picks it and
 # reports the number) and exports DISPLAY. Fails when Xvfb does not come up.
@@ -57,6 +59,7 @@ wine_prepare_prefix() {
   fi
   rm -rf "$WINEPREFIX"
   mkdir -p "$WINEPREFIX"
+  wine_server_used=1  # wineboot starts the prefix's server; wine_stop ends it
   timeout 180 wineboot --init >/dev/null 2>&1 || {
     echo "wine-env: wineboot failed in $WINEPREFIX" >&2
     return 1
@@ -77,7 +80,7 @@ wine_prepare_prefix() {
 
 # Starts the prefix's wineserver so that it stays up between runs.
 wine_start_server() {
-  wine_server_started=1
+  wine_server_used=1
   timeout 60 wineserver -p || {
     echo "wine-env: the wineserver of $WINEPREFIX did not start" >&2
     return 1
@@ -98,12 +101,13 @@ wine_run() {
   timeout -k 5 "$seconds" wine "$@"
 }
 
-# Stops what wine_start_server and wine_start_display started.
+# Stops what wine_prepare_prefix, wine_start_server and wine_start_display
+# started.
 wine_stop() {
-  if [ -n "$wine_server_started" ] && [ -n "${WINEPREFIX:-}" ]; then
+  if [ -n "$wine_server_used" ] && [ -n "${WINEPREFIX:-}" ]; then
     timeout 30 wineserver -k 2>/dev/null || true
     timeout 30 wineserver -w 2>/dev/null || true
-    wine_server_started=""
+    wine_server_used=""
   fi
   if [ -n "$wine_xvfb_pid" ]; then
     kill "$wine_xvfb_pid" 2>/dev/null || true
