@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Shell functions for running the Windows build under Wine; source this file.
 #
 #   wine_start_display      starts Xvfb on a free display, exports DISPLAY

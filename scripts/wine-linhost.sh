@@ -33,7 +33,7 @@ if [ ! -f build/win32/linhost.exe ]; then
   cmake --build build/win32 -j"$(nproc)"
 fi
 
-# shellcheck source=wine-env.sh
+# shellcheck source=scripts/wine-env.sh
 source scripts/wine-env.sh
 trap wine_stop EXIT
 if [ -z "$visible" ]; then
@@ -44,7 +44,8 @@ elif [ -z "${DISPLAY:-}" ]; then
 fi
 wine_prepare_prefix "$root/build/win32/wineprefix"
 wine_start_server
-export WINEPATH="$(wine_windows_path "$root/build/win32")${WINEPATH:+;$WINEPATH}"
+help_folder=$(wine_windows_path "$root/build/win32")
+export WINEPATH="$help_folder${WINEPATH:+;$WINEPATH}"
 status=0
 wine_run "$seconds" build/win32/linhost.exe "$@" || status=$?
 [ "$status" -ne 124 ] || echo "wine-linhost: stopped after $seconds s" >&2

@@ -49,7 +49,7 @@ i686-w64-mingw32-g++ -std=c++17 -O1 -Wall -Wextra -Werror -static -o "$work/help
 
 # A virtual display and a Wine prefix of our own (made once per build tree),
 # both stopped however the script ends.
-# shellcheck source=../../scripts/wine-env.sh
+# shellcheck source=scripts/wine-env.sh
 source "$root/scripts/wine-env.sh"
 trap wine_stop EXIT
 trap 'exit 130' INT TERM HUP

@@ -57,7 +57,7 @@ compare() {
   fi
 }
 
-# shellcheck source=../../scripts/wine-env.sh
+# shellcheck source=scripts/wine-env.sh
 source scripts/wine-env.sh
 trap wine_stop EXIT
 trap 'exit 130' INT TERM HUP
