@@ -26,11 +26,13 @@ namespace {
 constexpr const char *kViewerClass = "MS_WINHELP";
 // The class of the child that holds the topic's text.
 constexpr const char *kViewerTextClass = "RichEdit20A";
-// Longest wait for one WinHelp call to return: the first call starts the
-// viewer, which a fresh Wine prefix takes a few seconds to do.
-constexpr DWORD kCallLimitMilliseconds = 30000;
+// Longest wait for one WinHelp call to return. The first call starts the
+// viewer, which takes about a second in a fresh Wine prefix; the limit stays
+// under the runner's own time limit for an action (10 s unless changed), so
+// that a viewer that does not answer is named as the reason.
+constexpr DWORD kCallLimitMilliseconds = 8000;
 // Longest wait for the viewer's window to go after HELP_QUIT.
-constexpr DWORD kQuitLimitMilliseconds = 10000;
+constexpr DWORD kQuitLimitMilliseconds = 5000;
 constexpr DWORD kPollMilliseconds = 50;
 
 // What the watchdog thread reports when the call it guards overruns.
