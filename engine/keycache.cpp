@@ -89,6 +89,7 @@ static void SetNoKeyText(KeySlice *slice) {
 static SortFlag DescribeExpandedKey(const char *line, const KeySpec *key, char *work, KeySlice *slice) {
   SortCount begin = key->BeginColumn;
   SortCount end = key->EndColumn;
+  assert(begin <= end);
   size_t tab = strcspn(line, "\t");
   if (line[tab] == '\t' && tab < end) {
     SortCount start = 0;
@@ -113,7 +114,7 @@ static SortFlag DescribeExpandedKey(const char *line, const KeySpec *key, char *
 }
 
 SortFlag DescribeKeyText(const char *line, const KeySpec *key, char *work, KeySlice *slice) {
-  assert(line != NULL && key->BeginColumn <= key->EndColumn && !key->Numeric);
+  assert(line != NULL && !key->Numeric);
   if (SortState.ExpandTabs) return DescribeExpandedKey(line, key, work, slice);
   DescribeRawKey(line, key, slice);
   return 0;
