@@ -211,6 +211,11 @@ void DeliverKey(MSG &message) {
   }
   Window *top = window->kind == WindowKind::Control ? FindWindow(window->parent) : window;
   if (!top || top->ended) return;
+  // The dialog keys belong to the modal loop of the window they are pressed
+  // in. While a message box's loop runs over a dialog, a key pressed in the
+  // dialog reaches only its control, which does nothing with these keys.
+  const State &state = S();
+  if (state.modalStack.empty() || state.modalStack.back() != top->handle) return;
   switch (message.wParam) {
     case VK_RETURN:
       PressEnter(*top);
