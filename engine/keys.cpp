@@ -183,11 +183,15 @@ char *ExpandKeyText(const char *line, SortCount begin, SortCount end) {
 // Returns the value of line's key with tab expansion: the number that starts
 // its expanded key text, 0.0 when there is no key text.
 static double ExpandedKeyValue(const char *line, SortCount begin, SortCount end) {
-  char *key = ExpandKeyText(line, begin, end);
-  if (key == NULL) return 0.0;
-  double value = ParseKeyNumber(key);
-  free(key);
-  return value;
+  // The key text is read where the expansion left it, terminated in place:
+  // it ends before the work buffer's last character.
+  char work[EXPANSION_BUFFER_SIZE];
+  SortCount start = 0;
+  SortCount count = 0;
+  if (!ExpandKeyColumns(line, begin, end, work, &start, &count)) return 0.0;
+  assert((size_t)start + count < sizeof work);
+  work[start + count] = '\0';
+  return ParseKeyNumber(work + start);
 }
 
 // Returns the value of line's raw key: the number that starts the width
