@@ -341,6 +341,28 @@ TEST_F(OrderingDifferentialTest, SameOrderOnLargerInputs) {
   }
 }
 
+// CompareLines keeps its contract outside a sort, and the key cache of a
+// sort compares as it does: both agree with the reference on every pair.
+TEST_F(OrderingDifferentialTest, EveryPairComparesAsTheReferenceCompares) {
+  std::mt19937 random(31);
+  for (const Settings &settings : kSettings) {
+    SCOPED_TRACE(settings.what);
+    editor::SetTabs(1 + random() % 8);
+    UseLines(RandomLines(settings.content, 40, random));
+    UseKeys(settings.key1, settings.key2, settings.expandTabs);
+    ASSERT_NE(BuildKeyCache(), 0);
+    for (SortIndex a = 0; a < 40; a++) {
+      for (SortIndex b = 0; b < 40; b++) {
+        int expected = reference::CompareLines(a, b);
+        ASSERT_EQ(CompareLines(a, b), expected) << a << " " << b;
+        ASSERT_EQ(CompareCachedLines(a, b), expected) << a << " " << b;
+      }
+    }
+    ReleaseKeyCache();
+    ReleaseTables();
+  }
+}
+
 // Distinct keys in strictly decreasing order, the shape whose exchanges
 // reverse the range, at sizes of both parities.
 TEST_F(OrderingDifferentialTest, StrictlyDecreasingRangesOfEveryParity) {
