@@ -326,7 +326,14 @@ Verdict PlayAndJudge(const Plan &plan, const Expectation &expect, const std::str
   editor::SetCallLogging(logCalls);
   editor::SetQuietProgress(true);
   editor::SetTranscriptSink([](const std::string &line) { standin::Emit(line); });
-  standin::SetEventSink([&verdict](const std::string &line) { verdict.transcript.push_back(line); });
+  // The sort state is released before the failure box and before the dialog
+  // ends: no host block may be held at those moments.
+  std::vector<std::string> heldAt;
+  standin::SetEventSink([&verdict, &heldAt](const std::string &line) {
+    verdict.transcript.push_back(line);
+    bool released = line.rfind("msgbox \"Vesk Sort Error!\"", 0) == 0 || line.rfind("dialog end ", 0) == 0;
+    if (released && editor::LiveAllocations() != 0) heldAt.push_back(line);
+  });
   runner::Options options;
   options.loader = &LinkedExtension();
   options.quietProgress = true;
@@ -340,6 +347,7 @@ Verdict PlayAndJudge(const Plan &plan, const Expectation &expect, const std::str
   judge.Expect(standin::ActiveModalWindow() == HWND{}, "a dialog or message box is still open");
   judge.Expect(editor::LiveAllocations() == 0,
                std::to_string(editor::LiveAllocations()) + " host blocks were never freed");
+  for (const std::string &line : heldAt) judge.Expect(false, "host blocks were still held at: " + line);
   JudgeBoxes(judge, verdict, expect);
   JudgeOutcome(judge, verdict, plan, expect);
   Lines sorted = JudgeBuffers(judge, plan, expect);

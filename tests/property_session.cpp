@@ -76,14 +76,49 @@ std::string DrawLongLine(Chooser &choose) {
   return line + DrawWord(choose, 4);
 }
 
+// A number with a long run of digits, past the 78 or 79 characters a raw
+// numeric key reads.
+std::string DrawLongNumber(Chooser &choose) {
+  std::string digits = DrawDigits(choose, 100);
+  if (!digits.empty() && choose.Chance(30)) digits.insert(choose.Below(digits.size()), ".");
+  return (choose.Chance(20) ? "-" : "") + digits;
+}
+
+// The lengths at which the rules cut: the raw numeric key's 78 and 79
+// characters, the raw text key's 511, and the expansion's 1,023 (a longer
+// expansion has no key text).
+const int kCutLengths[] = {77, 78, 79, 80, 510, 511, 512, 513, 1021, 1022, 1023, 1024};
+
+// A line without tabs just below, at or above one of the cuts.
+std::string DrawLineAtACut(Chooser &choose) {
+  std::string line = DrawWord(choose, 3);
+  line.resize(kCutLengths[choose.Below(12)], "x0 \xe9"[choose.Below(4)]);
+  return line;
+}
+
+// An earlier line with one character changed, often right at a cut, so that
+// two keys differ only where a rule may stop reading.
+std::string DrawNearCopy(Chooser &choose, const std::string &earlier) {
+  std::string line = earlier;
+  if (line.empty()) return "a";
+  size_t at =
+      choose.Chance(60) ? static_cast<size_t>(kCutLengths[choose.Below(12)]) - 1 : choose.Below(line.size());
+  if (at >= line.size()) at = line.size() - 1;
+  line[at] = "1a\x80 "[choose.Below(4)];
+  return line;
+}
+
 std::string DrawLine(Chooser &choose, const std::vector<std::string> &earlier) {
   uint32_t kind = choose.Below(100);
-  if (kind < 30) return DrawWord(choose, 16);
-  if (kind < 55) return DrawNumberText(choose);
-  if (kind < 65) return "";
-  if (kind < 77 && !earlier.empty()) return earlier[choose.Below(earlier.size())];
-  if (kind < 90) return DrawTabbedLine(choose);
-  if (kind < 94) return DrawLongLine(choose);
+  if (kind < 27) return DrawWord(choose, 16);
+  if (kind < 50) return DrawNumberText(choose);
+  if (kind < 58) return "";
+  if (kind < 66 && !earlier.empty()) return earlier[choose.Below(earlier.size())];
+  if (kind < 74 && !earlier.empty()) return DrawNearCopy(choose, earlier[choose.Below(earlier.size())]);
+  if (kind < 85) return DrawTabbedLine(choose);
+  if (kind < 88) return DrawLongLine(choose);
+  if (kind < 92) return DrawLongNumber(choose);
+  if (kind < 95) return DrawLineAtACut(choose);
   return DrawWord(choose, 40);
 }
 
@@ -108,8 +143,9 @@ void DrawTabs(Chooser &choose, Plan &plan) {
     plan.tabs.interval = kIntervals[choose.Below(11)];
     return;
   }
+  // At least two stops: "tabs N" with one number sets an interval.
   int stop = 1;
-  for (int n = choose.Between(1, 3); n > 0; n--) {
+  for (int n = choose.Between(2, 3); n > 0; n--) {
     stop += choose.Chance(10) ? choose.Between(250, 310) : choose.Between(1, 12);
     plan.tabs.stops.push_back(stop);
   }
@@ -144,11 +180,21 @@ std::string DrawFieldText(Chooser &choose) {
   return kOdd[choose.Below(15)];
 }
 
+// Key 1 over a width right at one of the cuts.
+void DrawKeyAtACut(Chooser &choose, Plan &plan) {
+  static const int kWidths[] = {78, 79, 80, 511, 512, 513, 1023, 1024};
+  int begin = choose.Between(1, 3);
+  plan.setField[0] = plan.setField[1] = true;
+  plan.fields[0] = std::to_string(begin);
+  plan.fields[1] = std::to_string(begin + kWidths[choose.Below(8)] - 1);
+}
+
 void DrawDialog(Chooser &choose, Plan &plan) {
   for (int k = 0; k < 4; k++) {
     plan.setField[k] = choose.Chance(k < 2 ? 60 : 45);
     if (plan.setField[k]) plan.fields[k] = DrawFieldText(choose);
   }
+  if (choose.Chance(15)) DrawKeyAtACut(choose, plan);
   plan.key1Descending = choose.Chance(25);
   plan.key1Numeric = choose.Chance(30);
   plan.key2Descending = choose.Chance(25);
@@ -175,6 +221,48 @@ void DrawFaults(Chooser &choose, Plan &plan) {
   plan.unloadAtEnd = choose.Chance(15);
 }
 
+// Lines and a key aimed at one cut: a raw numeric key read to its 78th or
+// 79th character, a raw text key compared to its 511th, or an expansion that
+// just fits its 1,023 characters or just does not. The lines share a long
+// start and differ one character before, at or after the cut. The numbers are
+// zeros but for that character, so that it counts however far it stands.
+void DrawCutLines(Chooser &choose, Plan &plan, uint32_t family, int width) {
+  static const int kExpandedLengths[] = {1021, 1022, 1023, 1024};
+  size_t length = family == 2 ? static_cast<size_t>(kExpandedLengths[choose.Below(4)]) : width + 3;
+  std::string base(length, family == 0 ? '0' : 'm');
+  if (family == 2) {
+    // A tab first, so that the expansion is done; the lines are whole-line
+    // ranges, whose tab widths count from column 1.
+    int64_t tab = oracle::NextTabStop(plan.tabs, 1) - 1;
+    base = "\t" + base.substr(0, length > static_cast<size_t>(tab) ? length - tab : 0);
+  }
+  plan.lines.clear();
+  for (int n = choose.Between(2, 8); n > 0; n--) {
+    std::string line = base;
+    size_t at =
+        family == 2 ? 1 + choose.Below(static_cast<uint32_t>(line.size() - 1)) : width - 4 + choose.Below(5);
+    line[at] = family == 0 ? static_cast<char>('1' + choose.Below(9)) : "alz"[choose.Below(3)];
+    plan.lines.push_back(line);
+  }
+}
+
+void DrawCutSession(Chooser &choose, Plan &plan) {
+  static const int kNumberWidths[] = {77, 78, 79, 80};
+  static const int kTextWidths[] = {510, 511, 512, 513};
+  uint32_t family = choose.Below(3);
+  int width = family == 0   ? kNumberWidths[choose.Below(4)]
+              : family == 1 ? kTextWidths[choose.Below(4)]
+                            : 1100;
+  DrawCutLines(choose, plan, family, width);
+  DrawSelection(choose, plan);
+  if (family == 2 && plan.selection == SelectionKind::Block) plan.selection = SelectionKind::Lines;
+  plan.setField[0] = plan.setField[1] = true;
+  plan.fields[0] = "1";
+  plan.fields[1] = std::to_string(width);
+  plan.key1Numeric = family == 0;
+  plan.expandTabs = family == 2 || choose.Chance(20);
+}
+
 }  // namespace
 
 Plan DrawPlan(Chooser &choose, const std::string &name) {
@@ -189,6 +277,7 @@ Plan DrawPlan(Chooser &choose, const std::string &name) {
   DrawSelection(choose, plan);
   DrawFaults(choose, plan);
   DrawDialog(choose, plan);
+  if (choose.Chance(12)) DrawCutSession(choose, plan);
   return plan;
 }
 

@@ -2,7 +2,7 @@
 // scenario runner in a fresh host and judged against the rules; every
 // allocation a session makes is failed in turn in a session of its own.
 //
-// LINARR_PROPERTY_SEEDS sets how many seeds are drawn (300 unless given);
+// LINARR_PROPERTY_SEEDS sets how many seeds are drawn (1,000 unless given);
 // LINARR_PROPERTY_KEEP names a folder where every failing session is written
 // as a scenario, to be replayed with linhost; LINARR_PROPERTY_WRITE a folder
 // where every session is written, with the transcript the runner printed in
@@ -66,7 +66,7 @@ bool PlayOne(const Plan &plan, unsigned seed, bool logCalls, Figures &figures, i
 }
 
 TEST(PropertySessions, RandomSessionsLoseNothingUnderEveryAllocationFault) {
-  unsigned seeds = EnvironmentNumber("LINARR_PROPERTY_SEEDS", 300);
+  unsigned seeds = EnvironmentNumber("LINARR_PROPERTY_SEEDS", 1000);
   Figures figures;
   auto start = std::chrono::steady_clock::now();
   int failures = 0;

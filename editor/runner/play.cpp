@@ -198,6 +198,8 @@ void Player::RequireLoaded(const char *what) const {
 // Runs a published command, answering its dialog with the run's actions.
 void Player::Run(const Command &command) {
   RequireLoaded("run");
+  // A host always has a buffer for its commands to work in.
+  if (editor::CurrentBuffer() == 0) throw std::runtime_error("run: there is no buffer yet");
   if (!editor::IsPublished(command.text))
     throw std::runtime_error("the extension never published \"" + command.text + "\"");
   FARPROC function = loader_.find(module_, ExportName(command.text));
