@@ -1,8 +1,9 @@
 // Key slices and the key cache.
 //
-// DescribeKeyText finds the key text of a line as the specified comparison
-// would make it (a strncpy of at most 511 characters without tab expansion,
-// ExpandKeyText's columns with it) but leaves it where it is. The key cache
+// DescribeKeyText finds the key text of a line as the comparison of text
+// keys defines it (a strncpy of at most 511 characters into a 512-byte buffer
+// without tab expansion, ExpandKeyText's columns with it) but leaves it where
+// it is. The key cache
 // describes every line once per sort, so that each comparison of the
 // quicksort compares two slices and extracts nothing. The cache comes from
 // the standard heap, not from the host, and lives only while SortAllLines

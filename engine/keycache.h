@@ -19,8 +19,8 @@
 #include "../host/widths.h"
 #include "sortstate.h"
 
-// The longest key text compared without tab expansion: the 512-byte work
-// buffers of the comparison as specified hold 511 characters and a NUL.
+// The longest key text compared without tab expansion: a raw key is what a
+// 512-byte work buffer holds, 511 characters and a NUL.
 #define RAW_KEY_LIMIT 511
 
 // Bytes of a key text packed into KeySlice.Prefix.
