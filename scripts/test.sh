@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs every test: both native profiles (unit tests and scenarios, under the
-# sanitizers), then the Windows build and its checks.
+# sanitizers); the property replays, short fuzz runs and a memcheck pass; then
+# the Windows build and its checks under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -11,7 +12,7 @@ for preset in native native16; do
   cmake --build "build/$preset" -j"$jobs"
   ctest --test-dir "build/$preset" --output-on-failure -j"$jobs"
 done
-if [ -f cmake/win32.cmake ] && [ -x tests/win32/run.sh ]; then
-  echo "== win32"
-  tests/win32/run.sh
-fi
+echo "== property replays, leak detector, fuzzing, memcheck"
+tests/extra.sh
+echo "== win32"
+tests/win32/run.sh
