@@ -79,4 +79,4 @@ done
 echo "fuzzed $total inputs"
 
 echo "== memcheck"
-tests/memcheck.sh
+MEMCHECK_SESSIONS="$work/sessions" tests/memcheck.sh
