@@ -27,18 +27,18 @@ void SlowInit() { HostExportFunction("Sort"); }
 void SlowSort() {
   switch (SortBehaviour) {
     case Behaviour::Quick:
-      MessageBoxA(nullptr, "one", "slow", MB_OK);
+      MessageBoxA(HWND{}, "one", "slow", MB_OK);
       return;
     case Behaviour::SlowBetweenBoxes:
-      MessageBoxA(nullptr, "one", "slow", MB_OK);
+      MessageBoxA(HWND{}, "one", "slow", MB_OK);
       Pause(60);
-      MessageBoxA(nullptr, "two", "slow", MB_OK);
+      MessageBoxA(HWND{}, "two", "slow", MB_OK);
       return;
     case Behaviour::SlowWithoutDialog:
       Pause(60);
       return;
     case Behaviour::Forever:
-      MessageBoxA(nullptr, "one", "slow", MB_OK);
+      MessageBoxA(HWND{}, "one", "slow", MB_OK);
       for (;;) Pause(10);
   }
 }
@@ -46,7 +46,7 @@ void SlowSort() {
 const runner::ExtensionLoader &SlowExtension() {
   static const runner::ExtensionLoader loader = [] {
     runner::ExtensionLoader made;
-    made.load = [](std::string &) { return reinterpret_cast<HINSTANCE>(1); };
+    made.load = [](std::string &) { return standin::RegisterModuleResources(standin::ModuleResources{}); };
     made.find = [](HINSTANCE, const std::string &name) -> FARPROC {
       if (name == runner::ExportName("_init")) return reinterpret_cast<FARPROC>(&SlowInit);
       if (name == runner::ExportName("Sort")) return reinterpret_cast<FARPROC>(&SlowSort);
