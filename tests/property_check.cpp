@@ -201,6 +201,9 @@ Lines JudgeNewBuffer(Judge &judge, int results, const Plan &plan, const Expectat
   judge.Expect(editor::BufferName(results) == "<Sort Results>", "the new buffer is not named <Sort Results>");
   judge.Expect(editor::CurrentBuffer() == results, "the new buffer is not current");
   judge.Expect(editor::BufferCrlf(results) == plan.crlf, "the new buffer has another line-end style");
+  std::optional<editor::Selection> selected = editor::ReportedSelection(results);
+  judge.Expect(selected && selected->type == expect.type && selected->firstLine == 1,
+               "the new buffer is not selected whole with the range's type " + std::to_string(expect.type));
   size_t count = expect.captured.size();
   if (expect.block) {
     if (texts == Lines{""}) texts.clear();
@@ -212,6 +215,25 @@ Lines JudgeNewBuffer(Judge &judge, int results, const Plan &plan, const Expectat
   }
   JudgeSortedTexts(judge, texts, expect, "the new buffer");
   return texts;
+}
+
+// The sorted buffer's selection when it was not sorted in place: the one
+// PrepareSort made when it sorts the whole buffer, else the user's.
+void JudgeSourceSelection(Judge &judge, int subject, const Plan &plan, const Expectation &expect) {
+  std::optional<editor::Selection> selected = editor::ReportedSelection(subject);
+  if (expect.prepared && expect.wholeBuffer) {
+    int lines = static_cast<int>(std::max<size_t>(1, plan.lines.size()));
+    judge.Expect(selected && selected->type == 3 && selected->firstLine == 1 && selected->lastLine == lines,
+                 "the whole buffer is not selected after preparing its sort");
+  } else if (plan.selection == SelectionKind::None) {
+    judge.Expect(!selected, "the buffer got a selection");
+  } else {
+    bool kept = selected && selected->type == plan.selectionType && selected->firstLine == plan.firstLine &&
+                selected->lastLine == plan.lastLine;
+    if (kept && plan.selection == SelectionKind::Block)
+      kept = selected->firstColumn == plan.firstColumn && selected->lastColumn == plan.lastColumn;
+    judge.Expect(kept, "the user's selection changed");
+  }
 }
 
 // The buffers after the session. Returns the sorted texts in their order
@@ -231,6 +253,7 @@ Lines JudgeBuffers(Judge &judge, const Plan &plan, const Expectation &expect) {
   Lines after = editor::Lines(subject);
   judge.Expect(editor::BufferCrlf(subject) == plan.crlf, "the sorted buffer's line-end style changed");
   if (!expect.sorted || plan.newBuffer) {
+    JudgeSourceSelection(judge, subject, plan, expect);
     judge.Expect(after == before,
                  "the buffer changed although " +
                      std::string(expect.sorted ? "the sort went to a new buffer" : "nothing was sorted") +
@@ -272,6 +295,9 @@ void JudgeOutcome(Judge &judge, const Verdict &verdict, const Plan &plan, const 
   judge.Expect(said == outcomes, "the message line said " + Show(said) + ", not " + Show(outcomes));
   judge.Expect(Starting(verdict.transcript, "beep 0x30").size() == (plan.failHook ? 1u : 0u),
                "the hook failure beep is wrong");
+  judge.Expect(Starting(verdict.transcript, "message \"Context Sensitive help is not available").size() ==
+                   (plan.failHook ? 1u : 0u),
+               "the hook failure message is wrong");
   if (plan.unloadAtEnd)
     judge.Expect(
         Starting(verdict.transcript, "message \"Sort Unloaded!\"").size() == (expect.withdrawn ? 1u : 0u),

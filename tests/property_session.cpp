@@ -255,7 +255,10 @@ void DrawCutSession(Chooser &choose, Plan &plan) {
                             : 1100;
   DrawCutLines(choose, plan, family, width);
   DrawSelection(choose, plan);
-  if (family == 2 && plan.selection == SelectionKind::Block) plan.selection = SelectionKind::Lines;
+  if (family == 2 && plan.selection == SelectionKind::Block) {
+    plan.selection = SelectionKind::Lines;
+    plan.selectionType = 3;
+  }
   plan.setField[0] = plan.setField[1] = true;
   plan.fields[0] = "1";
   plan.fields[1] = std::to_string(width);
@@ -323,6 +326,8 @@ void ExpectRange(const Plan &plan, Expectation &expect) {
   std::vector<std::string> lines = HostLines(plan);
   bool whole = EntireBufferChecked(plan);
   expect.block = !whole && plan.selection == SelectionKind::Block;
+  expect.wholeBuffer = whole;
+  expect.type = whole ? 3 : plan.selectionType;
   expect.firstLine = whole ? 1 : plan.firstLine;
   expect.lastLine = whole ? static_cast<int64_t>(lines.size()) : plan.lastLine;
   expect.firstColumn = expect.block ? plan.firstColumn : 1;
@@ -437,6 +442,7 @@ Expectation Expect(const Plan &plan) {
     expect.sorted = expect.attempts.back().succeeds;
   }
   expect.settings = settings;
+  expect.prepared = !expect.attempts.empty();
   expect.dialogResult = expect.sorted ? 1 : 2;
   expect.allocations = allocations.made;
   return expect;

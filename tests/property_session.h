@@ -125,6 +125,9 @@ struct Expectation {
   int allocations = 0;            // HostAlloc calls of the dialog's run
   // The range: whole lines (type other than 4) or a block, as reported.
   bool block = false;
+  int type = 3;              // its selection type
+  bool prepared = false;     // some attempt ran PrepareSort (which may select the whole buffer)
+  bool wholeBuffer = false;  // the range is the whole buffer, selected by PrepareSort
   int64_t firstLine = 1, lastLine = 1, firstColumn = 1, lastColumn = 1;
   std::vector<std::string> captured;    // the range's texts, as captured
   oracle::SortSettings settings;        // what the successful Sort compared by
