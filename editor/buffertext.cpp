@@ -27,13 +27,13 @@ std::vector<std::string> LinesOf(const Buffer &buffer) {
   return lines;
 }
 
-std::string ReadAtCursor(const Buffer &buffer, HostLong count) {
+std::string_view ReadAtCursor(const Buffer &buffer, HostLong count) {
   if (count <= 0 || buffer.cursorLine < 1) return "";
   if (static_cast<size_t>(buffer.cursorLine) > buffer.pieces.size()) return "";
   const std::string &line = buffer.pieces.at(buffer.cursorLine - 1);
   size_t from = static_cast<size_t>(buffer.cursorColumn - 1);
   if (from >= line.size()) return "";
-  return line.substr(from, static_cast<size_t>(count));
+  return std::string_view(line).substr(from, static_cast<size_t>(count));
 }
 
 // Splits text at "\n" and "\r\n"; n line ends give n + 1 segments.
@@ -68,6 +68,14 @@ void InsertAtCursor(Buffer &buffer, const std::string &text) {
   if (text.find('\n') == std::string::npos) {  // the common case: no line break
     line.insert(column, text);
     buffer.cursorColumn += static_cast<HostLong>(text.size());
+    return;
+  }
+  if (text == "\n" || text == "\r\n") {  // a line end alone: break the line at the cursor
+    std::string rest = line.substr(column);
+    line.erase(column);
+    buffer.pieces.insert(index + 1, std::move(rest));
+    buffer.cursorLine++;
+    buffer.cursorColumn = 1;
     return;
   }
   std::vector<std::string> segments = SplitAtLineEnds(text);

@@ -24,15 +24,24 @@ static void ShowOnMessageLine(const std::string &text) {
   Emit("message " + Quote(text));
 }
 
-// Formats like vsnprintf, into a string of any length.
+// Formats like vsnprintf, into a string of any length: once into a stack
+// buffer, and again on the heap only when the text does not fit there.
 static std::string FormatText(const char *format, va_list values) {
-  va_list measure;
-  va_copy(measure, values);
-  int length = std::vsnprintf(nullptr, 0, format, measure);
-  va_end(measure);
-  if (length < 0) Misuse(std::string("HostShowMessageFormatted cannot format ") + Quote(format));
+  va_list again;
+  va_copy(again, values);
+  char small[512];
+  int length = std::vsnprintf(small, sizeof small, format, values);
+  if (length < 0) {
+    va_end(again);
+    Misuse(std::string("HostShowMessageFormatted cannot format ") + Quote(format));
+  }
+  if (static_cast<size_t>(length) < sizeof small) {
+    va_end(again);
+    return std::string(small, static_cast<size_t>(length));
+  }
   std::string text(static_cast<size_t>(length) + 1, '\0');
-  std::vsnprintf(&text[0], text.size(), format, values);
+  std::vsnprintf(&text[0], text.size(), format, again);
+  va_end(again);
   text.resize(static_cast<size_t>(length));
   return text;
 }

@@ -1,4 +1,5 @@
 // Reading a file into a buffer and writing a buffer to a file.
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -26,20 +27,17 @@ static std::string FileNameOf(const std::string &path) {
 // Splits a file's bytes into pieces at "\n" and "\r\n"; crlf tells whether
 // the first line end was "\r\n".
 static std::vector<std::string> SplitFile(const std::string &bytes, bool &crlf) {
-  std::vector<std::string> pieces(1);
-  bool seenLineEnd = false;
+  std::vector<std::string> pieces;
+  pieces.reserve(static_cast<size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1);
   crlf = false;
-  for (size_t k = 0; k < bytes.size(); k++) {
-    bool pair = bytes[k] == '\r' && k + 1 < bytes.size() && bytes[k + 1] == '\n';
-    if (bytes[k] != '\n' && !pair) {
-      pieces.back() += bytes[k];
-      continue;
-    }
-    if (!seenLineEnd) crlf = pair;
-    seenLineEnd = true;
-    if (pair) k++;
-    pieces.emplace_back();
+  size_t from = 0;
+  for (size_t end = bytes.find('\n'); end != std::string::npos; end = bytes.find('\n', from)) {
+    bool pair = end > from && bytes[end - 1] == '\r';
+    if (pieces.empty()) crlf = pair;
+    pieces.emplace_back(bytes, from, end - from - (pair ? 1 : 0));
+    from = end + 1;
   }
+  pieces.emplace_back(bytes, from, std::string::npos);
   return pieces;
 }
 
@@ -63,10 +61,18 @@ std::string SaveFile(const std::string &path) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   if (!out) return "cannot write " + path;
   const char *lineEnd = buffer.crlf ? "\r\n" : "\n";
-  for (size_t k = 0; k < buffer.pieces.size(); k++) {
-    if (k > 0) out << lineEnd;
-    out << buffer.pieces.at(k);
+  // Written in chunks of about kSaveChunk bytes: few writes, little memory.
+  constexpr size_t kSaveChunk = 1 << 20;
+  std::string chunk;
+  chunk.reserve(kSaveChunk * 2);
+  for (size_t k = 0; k < buffer.pieces.size() && out; k++) {
+    if (k > 0) chunk += lineEnd;
+    chunk += buffer.pieces.at(k);
+    if (chunk.size() < kSaveChunk) continue;
+    out.write(chunk.data(), static_cast<std::streamsize>(chunk.size()));
+    chunk.clear();
   }
+  out.write(chunk.data(), static_cast<std::streamsize>(chunk.size()));
   out.close();
   if (!out) return "cannot write " + path;
   return "";

@@ -12,6 +12,7 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <unordered_map>
 #include <unordered_set>
@@ -66,6 +67,15 @@ struct RegistrationRecord {
   bool live = true;
 };
 
+// The texts HostReadText hands out, copied one after another into large
+// blocks that are neither moved nor freed before Reset, so that every
+// pointer stays valid and unchanged.
+struct TextArena {
+  std::vector<std::unique_ptr<char[]>> blocks;
+  size_t used = 0;      // bytes taken in the last block
+  size_t capacity = 0;  // size of the last block
+};
+
 // Everything the host holds.
 struct HostState {
   std::vector<std::unique_ptr<Buffer>> buffers;  // handle h is buffers[h - 1]
@@ -92,7 +102,7 @@ struct HostState {
   int bulkDepth = 0;
   int bulkHalf = 0;  // 414 or 303 when the bracket's first half has been called alone
 
-  std::deque<std::string> texts;  // every text HostReadText returned, kept until Reset
+  TextArena texts;  // every text HostReadText returned, kept until Reset
 
   TranscriptSink sink;
   bool quietProgress = false;
@@ -134,8 +144,8 @@ HostLong LineCount(const Buffer &buffer);
 // The lines without line ends.
 std::vector<std::string> LinesOf(const Buffer &buffer);
 // Up to count characters of the cursor's line from the cursor on; "" past
-// the end of the line or the buffer.
-std::string ReadAtCursor(const Buffer &buffer, HostLong count);
+// the end of the line or the buffer. Valid until the buffer changes.
+std::string_view ReadAtCursor(const Buffer &buffer, HostLong count);
 // Inserts text at the cursor (padding and adding lines as needed), breaking
 // lines at "\n" and "\r\n"; the cursor ends behind it. "" changes nothing.
 void InsertAtCursor(Buffer &buffer, const std::string &text);

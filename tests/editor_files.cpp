@@ -41,6 +41,7 @@ TEST_F(EditorFiles, LoadReadsLinesAndTheFirstLineEndsStyleAndSaveWritesThemBack)
       {"", false, {""}},
       {"\n\n", false, {"", ""}},
       {"lone\rreturn\n", false, {"lone\rreturn"}},
+      {"\r\n\r\r\n", true, {"", "\r"}},  // only the \r right before \n is the line end's
   };
   for (const FileCase &c : cases) {
     std::string path = WriteFile("case", c.bytes);
@@ -60,6 +61,16 @@ TEST_F(EditorFiles, SaveKeepsTheStyleAndALastLineWithoutLineEnd) {
     ASSERT_EQ(editor::SaveFile(out), "");
     EXPECT_EQ(ReadBack(out), bytes);
   }
+}
+
+TEST_F(EditorFiles, ABigFileOfManyLinesComesBackByteForByte) {
+  std::string bytes;
+  for (int k = 0; bytes.size() < (3u << 20); k++) bytes += std::string(k % 97, 'a' + k % 26) + "\r\n";
+  bytes += "last";
+  ASSERT_EQ(editor::LoadFile(WriteFile("big", bytes)), "");
+  std::string out = ::testing::TempDir() + "editor_files_big_out";
+  ASSERT_EQ(editor::SaveFile(out), "");
+  EXPECT_EQ(ReadBack(out), bytes);
 }
 
 TEST_F(EditorFiles, SavedEditsUseTheBuffersLineEnd) {

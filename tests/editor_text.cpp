@@ -68,6 +68,22 @@ const EditCase kEdits[] = {
        Insert("X\r\nY\r\n");
      },
      {"abX", "Y", "cd"}},
+    {"a line end alone splits the line at the cursor",
+     {"abcd", "e"},
+     [] {
+       Goto(1, 3);
+       Insert("\n");
+       Insert("X");
+     },
+     {"ab", "Xcd", "e"}},
+    {"a line end alone past the line's end pads it and opens an empty line",
+     {"ab"},
+     [] {
+       Goto(1, 4);
+       Insert("\r\n");
+       Insert("X");
+     },
+     {"ab ", "X"}},
     {"a lone \\r is an ordinary character",
      {"ab"},
      [] {
@@ -177,6 +193,24 @@ TEST_F(EditorTest, TextsReadStayValidAfterTheirLinesAreDeletedAndRewritten) {
   }
   EXPECT_STREQ(first, "first");
   EXPECT_STREQ(second, "second");
+}
+
+TEST_F(EditorTest, ManyTextsAndOneLongerThanAnyBlockStayValidAndUnchanged) {
+  std::string huge(3u << 20, 'h');
+  editor::NewBuffer("texts", {"0123456789abcdefghij", huge});
+  std::vector<const char *> texts;
+  for (int k = 0; k < 200000; k++) {  // some megabytes of short texts
+    Goto(1, 1 + k % 20);
+    texts.push_back(EditorOp_HostReadText(k % 25));
+  }
+  Goto(2, 1);
+  const char *whole = EditorOp_HostReadText(static_cast<HostLong>(huge.size()) + 5);
+  DeleteLines(1, 2);
+  for (int k = 0; k < 200000; k++) {
+    std::string expected = std::string("0123456789abcdefghij").substr(k % 20, k % 25);
+    ASSERT_STREQ(texts[k], expected.c_str()) << k;
+  }
+  EXPECT_EQ(std::string(whole), huge);
 }
 
 TEST_F(EditorTest, CreatedBuffersTakeTheCurrentBuffersLineEndAndTabs) {
