@@ -32,6 +32,7 @@ unsigned EnvironmentNumber(const char *name, unsigned fallback) {
 struct Figures {
   unsigned sessions = 0;
   unsigned faultsInjected = 0;
+  unsigned otherFaults = 0;  // failed registrations, hooks, dialogs and size limits
   unsigned sorted = 0;
   unsigned failedAttempts = 0;
   unsigned dataLost = 0;
@@ -43,6 +44,8 @@ bool PlayOne(const Plan &plan, unsigned seed, bool logCalls, Figures &figures, i
   std::string text = property::ScenarioText(plan, expect);
   property::Verdict verdict = property::PlayAndJudge(plan, expect, text, logCalls);
   figures.sessions++;
+  figures.otherFaults +=
+      (plan.failRegister != 0) + plan.failHook + plan.failDialogFirst + (plan.failAllocOver >= 0);
   if (expect.sorted) figures.sorted++;
   for (const property::Attempt &attempt : expect.attempts) figures.failedAttempts += attempt.succeeds ? 0 : 1;
   if (allocations) *allocations = verdict.allocations;
@@ -85,10 +88,10 @@ TEST(PropertySessions, RandomSessionsLoseNothingUnderEveryAllocationFault) {
   }
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   std::printf(
-      "property: %u seeds, %u sessions, %u allocation faults injected, %u sorts done, %u failed attempts "
-      "checked, %u sessions lost data, %.1f s\n",
-      seeds, figures.sessions, figures.faultsInjected, figures.sorted, figures.failedAttempts,
-      figures.dataLost, seconds);
+      "property: %u seeds, %u sessions, %u allocation faults and %u other faults injected, %u sorts done, %u "
+      "failed attempts checked, %u sessions lost data, %.1f s\n",
+      seeds, figures.sessions, figures.faultsInjected, figures.otherFaults, figures.sorted,
+      figures.failedAttempts, figures.dataLost, seconds);
 }
 
 }  // namespace
