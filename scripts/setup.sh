@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(cmake make g++ g++-multilib libgtest-dev:i386 libbenchmark-dev:i386
   g++-mingw-w64-i686 binutils-mingw-w64-i686 wine wine32:i386 fonts-wine xvfb x11-apps imagemagick
-  clang libclang-rt-14-dev valgrind python3 coreutils locales time)
+  clang libclang-rt-14-dev valgrind libc6-dbg:i386 python3 coreutils locales time)
 
 missing=()
 for package in "${packages[@]}"; do
