@@ -37,16 +37,16 @@ std::string_view ReadAtCursor(const Buffer &buffer, HostLong count) {
 }
 
 // Splits text at "\n" and "\r\n"; n line ends give n + 1 segments.
-static std::vector<std::string> SplitAtLineEnds(const std::string &text) {
+static std::vector<std::string> SplitAtLineEnds(std::string_view text) {
   std::vector<std::string> segments;
   size_t from = 0;
   for (size_t end = text.find('\n'); end != std::string::npos; end = text.find('\n', from)) {
     size_t length = end - from;
     if (length > 0 && text[end - 1] == '\r') length--;
-    segments.push_back(text.substr(from, length));
+    segments.emplace_back(text.substr(from, length));
     from = end + 1;
   }
-  segments.push_back(text.substr(from));
+  segments.emplace_back(text.substr(from));
   return segments;
 }
 
@@ -59,7 +59,7 @@ static void ReachCursor(Buffer &buffer) {
   if (line.size() < column) line.append(column - line.size(), ' ');
 }
 
-void InsertAtCursor(Buffer &buffer, const std::string &text) {
+void InsertAtCursor(Buffer &buffer, std::string_view text) {
   if (text.empty()) return;
   ReachCursor(buffer);
   size_t index = static_cast<size_t>(buffer.cursorLine - 1);

@@ -18,10 +18,12 @@ static bool IsProgressText(const std::string &text) {
 }
 
 // Puts a text on the message line and into the transcript.
-static void ShowOnMessageLine(const std::string &text) {
-  State().messages.push_back(text);
-  if (State().quietProgress && IsProgressText(text)) return;
-  Emit("message " + Quote(text));
+static void ShowOnMessageLine(std::string text) {
+  std::vector<std::string> &messages = State().messages;
+  messages.push_back(std::move(text));
+  const std::string &shown = messages.back();
+  if (State().quietProgress && IsProgressText(shown)) return;
+  Emit("message " + Quote(shown));
 }
 
 // Formats like vsnprintf, into a string of any length: once into a stack
@@ -88,7 +90,7 @@ extern "C" void EditorOp_HostShowMessageFormatted(HostShort zero, const char *fo
   va_end(values);
   RecordCall(HostOrdinal_HostShowMessageFormatted, "HostShowMessageFormatted", zero, format, text.c_str());
   CheckZero(zero, "HostShowMessageFormatted");
-  ShowOnMessageLine(text);
+  ShowOnMessageLine(std::move(text));
 }
 
 extern "C" void EditorOp_HostUpdateDisplay(void) {

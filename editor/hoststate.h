@@ -148,7 +148,7 @@ std::vector<std::string> LinesOf(const Buffer &buffer);
 std::string_view ReadAtCursor(const Buffer &buffer, HostLong count);
 // Inserts text at the cursor (padding and adding lines as needed), breaking
 // lines at "\n" and "\r\n"; the cursor ends behind it. "" changes nothing.
-void InsertAtCursor(Buffer &buffer, const std::string &text);
+void InsertAtCursor(Buffer &buffer, std::string_view text);
 // Deletes the selection as reported and leaves none; the cursor goes to its
 // first line (a block: its first column).
 void DeleteSelected(Buffer &buffer);
