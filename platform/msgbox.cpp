@@ -6,29 +6,20 @@
 #include <cstdio>
 
 #include "platformstate.h"
+#include "transcriptwords.h"
 
 namespace standin::detail {
 
 namespace {
 
-// The icon bits of a message box type, and the buttons (MB_OK only).
-constexpr UINT kIconMask = 0xF0, kButtonMask = 0x0F;
+using transcript::kButtonMask;
+using transcript::kIconMask;
 
 // The transcript name of a message box's icon.
 const char *IconName(UINT type) {
-  switch (type & kIconMask) {
-    case 0:
-      return "none";
-    case MB_ICONERROR:
-      return "error";
-    case MB_ICONQUESTION:
-      return "question";
-    case MB_ICONWARNING:
-      return "warning";
-    case MB_ICONINFORMATION:
-      return "information";
-  }
-  Fail("MessageBox: unknown icon in type 0x%X", static_cast<unsigned>(type));
+  const char *word = transcript::IconWord(type);
+  if (!word) Fail("MessageBox: unknown icon in type 0x%X", static_cast<unsigned>(type));
+  return word;
 }
 
 // Checks the owner and the type of a message box.
@@ -41,15 +32,9 @@ void CheckMessageBoxArguments(HWND owner, LPCSTR text, UINT type) {
 
 // The transcript word of a WinHelp command.
 const char *HelpCommandName(UINT command) {
-  switch (command) {
-    case HELP_CONTEXT:
-      return "context";
-    case HELP_QUIT:
-      return "quit";
-    case HELP_CONTENTS:
-      return "contents";
-  }
-  Fail("WinHelp: unsupported command 0x%X", static_cast<unsigned>(command));
+  const char *word = transcript::HelpCommandWord(command);
+  if (!word) Fail("WinHelp: unsupported command 0x%X", static_cast<unsigned>(command));
+  return word;
 }
 
 }  // namespace

@@ -15,13 +15,14 @@
 #include "editor/editor.h"
 #include "importpatch.h"
 #include "win32standin.h"
+#include "../transcriptwords.h"
 
 namespace standin::win32 {
 
 namespace {
 
-// The icon bits of a message box type, and its buttons (MB_OK only).
-constexpr UINT kIconMask = 0xF0, kButtonMask = 0x0F;
+using transcript::kButtonMask;
+using transcript::kIconMask;
 
 // Module cursors by handle, with the resource id each was loaded from.
 // Set by the LoadCursor recorder, read by SetCursor and DestroyCursor.
@@ -32,32 +33,16 @@ bool RealHelpViewer = false;
 
 // The transcript name of a message box's icon.
 const char *IconName(UINT type) {
-  switch (type & kIconMask) {
-    case 0:
-      return "none";
-    case MB_ICONERROR:
-      return "error";
-    case MB_ICONQUESTION:
-      return "question";
-    case MB_ICONWARNING:
-      return "warning";
-    case MB_ICONINFORMATION:
-      return "information";
-  }
-  Fail("MessageBox: unknown icon in type 0x%X", static_cast<unsigned>(type));
+  const char *word = transcript::IconWord(type);
+  if (!word) Fail("MessageBox: unknown icon in type 0x%X", static_cast<unsigned>(type));
+  return word;
 }
 
 // The transcript word of a WinHelp command.
 const char *HelpCommandName(UINT command) {
-  switch (command) {
-    case HELP_CONTEXT:
-      return "context";
-    case HELP_QUIT:
-      return "quit";
-    case HELP_CONTENTS:
-      return "contents";
-  }
-  Fail("WinHelp: unsupported command 0x%X", static_cast<unsigned>(command));
+  const char *word = transcript::HelpCommandWord(command);
+  if (!word) Fail("WinHelp: unsupported command 0x%X", static_cast<unsigned>(command));
+  return word;
 }
 
 // The transcript line for a cursor put on screen: the system arrow is the
