@@ -1,9 +1,10 @@
 // The words transcripts use for what the extension asks of Windows: the icon
 // of a message box and the command of a WinHelp call. Shared by the native
 // stand-in and the Windows recorders, so that both print the same lines.
-// Include after the <windows.h> of the build (the stand-in's or the real one).
 #ifndef LINARR_PLATFORM_TRANSCRIPTWORDS_H
 #define LINARR_PLATFORM_TRANSCRIPTWORDS_H
+
+#include <windows.h>
 
 namespace transcript {
 

@@ -10,31 +10,13 @@
 #include <cstdio>
 
 #include "win32standin.h"
+#include "../keystrokes.h"
 
 namespace standin::win32 {
 
 namespace {
 
-// A key press as the keyboard sends it: the modifier's key-down, the key's
-// down and up, the modifier's key-up.
-struct KeyStroke {
-  const char *name;
-  WORD key;
-  WORD modifier;  // 0, VK_SHIFT, VK_CONTROL or VK_MENU
-  BYTE scanCode;
-};
-
-// The keys a user action can press.
-const KeyStroke kKeyStrokes[] = {
-    {"F1", VK_F1, 0, 0x3B},
-    {"shift+F1", VK_F1, VK_SHIFT, 0x3B},
-    {"ctrl+F1", VK_F1, VK_CONTROL, 0x3B},
-    {"alt+F1", VK_F1, VK_MENU, 0x3B},
-    {"F2", VK_F2, 0, 0x3C},
-    {"Enter", VK_RETURN, 0, 0x1C},
-    {"Esc", VK_ESCAPE, 0, 0x01},
-    {"Tab", VK_TAB, 0, 0x0F},
-};
+using keystrokes::KeyStroke;
 
 // The kinds of control an action or a description tells apart.
 enum class Kind { Edit, PushButton, CheckBox, RadioButton, ComboBox, Other };
@@ -93,25 +75,10 @@ std::vector<HWND> RadioPartners(HWND dialog, HWND radio) {
 // Whether a control can take the keyboard focus (statics and group boxes cannot).
 bool CanTakeFocus(HWND control) { return IsWindowEnabled(control) && KindOf(control) != Kind::Other; }
 
-// The key-message lParam: repeat count 1, the scan code, the Alt context bit
-// and the transition bits of a key-up.
-LPARAM KeyLParam(BYTE scanCode, bool altDown, bool keyUp) {
-  uint32_t value = 1u | (uint32_t(scanCode) << 16);
-  if (altDown) value |= 1u << 29;
-  if (keyUp) value |= 3u << 30;
-  return static_cast<LPARAM>(value);
-}
-
-// Posts the messages of one key stroke to `target`. With Alt held the key's
-// messages are the system ones.
+// Posts the messages of one key stroke to `target`.
 void PostKeyStroke(HWND target, const KeyStroke &stroke) {
-  bool alt = stroke.modifier == VK_MENU;
-  UINT down = alt ? WM_SYSKEYDOWN : WM_KEYDOWN, up = alt ? WM_SYSKEYUP : WM_KEYUP;
-  BYTE modifierScan = stroke.modifier == VK_SHIFT ? 0x2A : stroke.modifier == VK_CONTROL ? 0x1D : 0x38;
-  if (stroke.modifier) PostMessageA(target, down, stroke.modifier, KeyLParam(modifierScan, alt, false));
-  PostMessageA(target, down, stroke.key, KeyLParam(stroke.scanCode, alt, false));
-  PostMessageA(target, up, stroke.key, KeyLParam(stroke.scanCode, alt, true));
-  if (stroke.modifier) PostMessageA(target, WM_KEYUP, stroke.modifier, KeyLParam(modifierScan, false, true));
+  for (const MSG &message : keystrokes::KeyMessages(stroke))
+    PostMessageA(target, message.message, message.wParam, message.lParam);
 }
 
 // The text of a window.
@@ -210,9 +177,7 @@ bool CheckControl(HWND dialog, int id, bool checked) {
 }
 
 bool PressKey(HWND window, int id, const std::string &key) {
-  const KeyStroke *stroke = nullptr;
-  for (const KeyStroke &candidate : kKeyStrokes)
-    if (key == candidate.name) stroke = &candidate;
+  const KeyStroke *stroke = keystrokes::FindKeyStroke(key);
   ModalEntry *entry = OpenModal(window);
   if (!entry || !stroke) return false;
   if (id != 0) {
