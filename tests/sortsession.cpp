@@ -17,9 +17,7 @@ std::string SortMessageBox(const std::string &text) {
   return "msgbox \"Vesk Sort\" " + standin::Quote(text) + " none";
 }
 
-// Returns the library's globals to their state at load: the extension is
-// linked into the test program, so every session stands for a fresh load.
-static void ForgetLibraryState() {
+void ForgetLibraryState() {
   SortState = SortStateRecord{};
   PassCounter = 0;
   CursorRingIndex = 0;
@@ -30,6 +28,7 @@ static void ForgetLibraryState() {
   Registration1063 = 0;
   Registration1043 = 0;
   HookHandle = nullptr;
+  ModuleInstance = 0;
 }
 
 SortSession::SortSession() {
