@@ -17,7 +17,9 @@ std::string SortMessageBox(const std::string &text) {
   return "msgbox \"Vesk Sort\" " + standin::Quote(text) + " none";
 }
 
-void ForgetLibraryState() {
+// Returns the library's globals to their state at load: the extension is
+// linked into the test program, so every session stands for a fresh load.
+static void ForgetLibraryState() {
   SortState = SortStateRecord{};
   PassCounter = 0;
   CursorRingIndex = 0;
@@ -28,7 +30,6 @@ void ForgetLibraryState() {
   Registration1063 = 0;
   Registration1043 = 0;
   HookHandle = nullptr;
-  ModuleInstance = 0;
 }
 
 SortSession::SortSession() {

@@ -50,10 +50,6 @@ class SortSession {
   std::vector<std::string> transcript_;
 };
 
-// Returns the library's globals to their state at load: the extension is
-// linked into the test program, so every session stands for a fresh load.
-void ForgetLibraryState();
-
 // Returns a message box transcript line for a "Vesk Sort" box.
 std::string SortMessageBox(const std::string &text);
 // The dialog's failure box, as a transcript line.
