@@ -120,13 +120,18 @@ static std::string DumpHeading(const Buffer &buffer) {
          std::to_string(s.lastColumn);
 }
 
-std::vector<std::string> DumpBuffers() {
-  std::vector<std::string> out;
+void DumpBuffers(const std::function<void(const std::string &line)> &emit) {
+  std::string line;
   for (const auto &buffer : State().buffers) {
-    out.push_back(DumpHeading(*buffer));
-    for (const std::string &text : detail::LinesOf(*buffer)) out.push_back(text.empty() ? "|" : "| " + text);
+    emit(DumpHeading(*buffer));
+    HostLong count = detail::LineCount(*buffer);
+    for (HostLong k = 0; k < count; k++) {
+      std::string_view text = buffer->pieces.at(static_cast<size_t>(k));
+      line.assign(text.empty() ? "|" : "| ");
+      line += text;
+      emit(line);
+    }
   }
-  return out;
 }
 
 }  // namespace editor

@@ -1,6 +1,9 @@
 // The text of a buffer: reading at the cursor, inserting, deleting a
-// selection and measuring lines. See hoststate.h for the piece model.
+// selection and measuring lines. See hoststate.h for the piece model: a
+// changed line is written to the text pool as a new text, and a line that
+// is cut short or split stays a view of the text it was part of.
 #include <algorithm>
+#include <cstring>
 
 #include "hoststate.h"
 
@@ -8,7 +11,9 @@ namespace editor {
 namespace detail {
 
 void SetLines(Buffer &buffer, const std::vector<std::string> &lines) {
-  std::vector<std::string> pieces(lines);
+  std::vector<std::string_view> pieces;
+  pieces.reserve(lines.size() + 1);
+  for (const std::string &line : lines) pieces.push_back(State().texts.Add(line));
   pieces.emplace_back();  // what follows the last line end: nothing
   buffer.pieces.assign(std::move(pieces));
 }
@@ -23,30 +28,31 @@ std::vector<std::string> LinesOf(const Buffer &buffer) {
   std::vector<std::string> lines;
   HostLong count = LineCount(buffer);
   lines.reserve(count);
-  for (HostLong k = 0; k < count; k++) lines.push_back(buffer.pieces.at(k));
+  for (HostLong k = 0; k < count; k++) lines.emplace_back(buffer.pieces.at(k));
   return lines;
 }
 
 std::string_view ReadAtCursor(const Buffer &buffer, HostLong count) {
   if (count <= 0 || buffer.cursorLine < 1) return "";
   if (static_cast<size_t>(buffer.cursorLine) > buffer.pieces.size()) return "";
-  const std::string &line = buffer.pieces.at(buffer.cursorLine - 1);
+  std::string_view line = buffer.pieces.at(buffer.cursorLine - 1);
   size_t from = static_cast<size_t>(buffer.cursorColumn - 1);
   if (from >= line.size()) return "";
-  return std::string_view(line).substr(from, static_cast<size_t>(count));
+  return line.substr(from, static_cast<size_t>(count));
 }
 
-// Splits text at "\n" and "\r\n"; n line ends give n + 1 segments.
-static std::vector<std::string> SplitAtLineEnds(std::string_view text) {
-  std::vector<std::string> segments;
+// Splits text at "\n" and "\r\n"; n line ends give n + 1 segments, views
+// of text.
+static std::vector<std::string_view> SplitAtLineEnds(std::string_view text) {
+  std::vector<std::string_view> segments;
   size_t from = 0;
   for (size_t end = text.find('\n'); end != std::string::npos; end = text.find('\n', from)) {
     size_t length = end - from;
     if (length > 0 && text[end - 1] == '\r') length--;
-    segments.emplace_back(text.substr(from, length));
+    segments.push_back(text.substr(from, length));
     from = end + 1;
   }
-  segments.emplace_back(text.substr(from));
+  segments.push_back(text.substr(from));
   return segments;
 }
 
@@ -54,37 +60,39 @@ static std::vector<std::string> SplitAtLineEnds(std::string_view text) {
 // adding empty lines and padding with spaces.
 static void ReachCursor(Buffer &buffer) {
   while (buffer.pieces.size() < static_cast<size_t>(buffer.cursorLine)) buffer.pieces.push_back("");
-  std::string &line = buffer.pieces.at(buffer.cursorLine - 1);
+  size_t index = static_cast<size_t>(buffer.cursorLine - 1);
+  std::string_view line = buffer.pieces.at(index);
   size_t column = static_cast<size_t>(buffer.cursorColumn - 1);
-  if (line.size() < column) line.append(column - line.size(), ' ');
+  if (line.size() < column)
+    buffer.pieces.set(index, State().texts.Add({line, std::string(column - line.size(), ' ')}));
 }
 
 void InsertAtCursor(Buffer &buffer, std::string_view text) {
   if (text.empty()) return;
   ReachCursor(buffer);
+  TextPool &pool = State().texts;
   size_t index = static_cast<size_t>(buffer.cursorLine - 1);
   size_t column = static_cast<size_t>(buffer.cursorColumn - 1);
-  std::string &line = buffer.pieces.at(index);
-  if (text.find('\n') == std::string::npos) {  // the common case: no line break
-    line.insert(column, text);
+  std::string_view line = buffer.pieces.at(index);
+  std::string_view prefix = line.substr(0, column);
+  std::string_view suffix = line.substr(column);
+  if (text.find('\n') == std::string_view::npos) {  // the common case: no line break
+    buffer.pieces.set(index, pool.Add({prefix, text, suffix}));
     buffer.cursorColumn += static_cast<HostLong>(text.size());
     return;
   }
-  if (text == "\n" || text == "\r\n") {  // a line end alone: break the line at the cursor
-    std::string rest = line.substr(column);
-    line.erase(column);
-    buffer.pieces.insert(index + 1, std::move(rest));
+  if (text == "\n" || text == "\r\n") {  // a line end alone splits the line and copies nothing
+    buffer.pieces.set(index, prefix);
+    buffer.pieces.insert(index + 1, suffix);
     buffer.cursorLine++;
     buffer.cursorColumn = 1;
     return;
   }
-  std::vector<std::string> segments = SplitAtLineEnds(text);
-  std::string suffix = line.substr(column);
-  line.erase(column);
-  line += segments[0];
-  for (size_t k = 1; k + 1 < segments.size(); k++) buffer.pieces.insert(index + k, segments[k]);
+  std::vector<std::string_view> segments = SplitAtLineEnds(text);
   size_t last = segments.size() - 1;
-  buffer.pieces.insert(index + last, segments[last] + suffix);
+  buffer.pieces.set(index, pool.Add({prefix, segments[0]}));
+  for (size_t k = 1; k < last; k++) buffer.pieces.insert(index + k, pool.Add(segments[k]));
+  buffer.pieces.insert(index + last, pool.Add({segments[last], suffix}));
   buffer.cursorLine += static_cast<HostLong>(last);
   buffer.cursorColumn = static_cast<HostLong>(segments[last].size()) + 1;
 }
@@ -106,8 +114,17 @@ static void DeleteColumns(Buffer &buffer, const Selection &block) {
   size_t from = static_cast<size_t>(block.firstColumn - 1);
   size_t width = static_cast<size_t>(block.lastColumn - block.firstColumn + 1);
   for (HostLong line = block.firstLine; line <= lastLine; line++) {
-    std::string &text = buffer.pieces.at(line - 1);
-    if (from < text.size()) text.erase(from, width);
+    size_t index = static_cast<size_t>(line - 1);
+    std::string_view text = buffer.pieces.at(index);
+    if (from >= text.size()) continue;
+    std::string_view prefix = text.substr(0, from);
+    std::string_view rest = text.substr(std::min(from + width, text.size()));
+    if (rest.empty())
+      buffer.pieces.set(index, prefix);
+    else if (prefix.empty())
+      buffer.pieces.set(index, rest);
+    else
+      buffer.pieces.set(index, State().texts.Add({prefix, rest}));
   }
 }
 
@@ -134,10 +151,14 @@ HostLong WidestInCharacters(const Buffer &buffer, HostLong first, HostLong last)
 }
 
 // The width of a text in display columns, tabs expanded by the buffer's stops.
-static HostLong DisplayWidth(const Buffer &buffer, const std::string &text) {
+static HostLong DisplayWidth(const Buffer &buffer, std::string_view text) {
   HostLong column = 1;
-  for (char c : text) column = c == '\t' ? NextTabStop(buffer.tabs, column) : column + 1;
-  return column - 1;
+  for (size_t from = 0;;) {  // from tab to tab
+    size_t tab = text.find('\t', from);
+    if (tab == std::string_view::npos) return column - 1 + static_cast<HostLong>(text.size() - from);
+    column = NextTabStop(buffer.tabs, column + static_cast<HostLong>(tab - from));
+    from = tab + 1;
+  }
 }
 
 HostLong WidestInDisplayColumns(const Buffer &buffer, HostLong first, HostLong last) {

@@ -1,7 +1,9 @@
 // The message line, the display, the main window, and the buffers and
 // windows the extension creates.
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 
 #include "hostops.h"
 #include "hoststate.h"
@@ -11,24 +13,77 @@ namespace detail {
 
 // Returns true for the progress texts that --quiet-progress leaves out of
 // the transcript.
-static bool IsProgressText(const std::string &text) {
-  for (const char *prefix : {"Sorting (", "Preparing for Sort (reading line", "Inserting (line"})
-    if (text.rfind(prefix, 0) == 0) return true;
+static bool IsProgressText(std::string_view text) {
+  for (std::string_view prefix : {"Sorting (", "Preparing for Sort (reading line", "Inserting (line"})
+    if (text.substr(0, prefix.size()) == prefix) return true;
   return false;
 }
 
-// Puts a text on the message line and into the transcript.
-static void ShowOnMessageLine(std::string text) {
-  std::vector<std::string> &messages = State().messages;
-  messages.push_back(std::move(text));
-  const std::string &shown = messages.back();
-  if (State().quietProgress && IsProgressText(shown)) return;
-  Emit("message " + Quote(shown));
+// Puts a text on the message line, which keeps it in the text pool, and into
+// the transcript.
+static void ShowOnMessageLine(std::string_view text) {
+  State().messages.push_back(State().texts.Add(text));
+  if (State().quietProgress && IsProgressText(text)) return;
+  Emit("message " + Quote(std::string(text)));
 }
 
-// Formats like vsnprintf, into a string of any length: once into a stack
-// buffer, and again on the heap only when the text does not fit there.
+// Returns true when every conversion of format is %d, %i, %u, %ld, %li, %lu
+// or %%, which FormatIntegers writes without the C library.
+static bool OnlyIntegerConversions(const char *format) {
+  for (const char *p = std::strchr(format, '%'); p != nullptr; p = std::strchr(p + 1, '%')) {
+    p++;
+    if (*p == '%') continue;
+    if (*p == 'l') p++;
+    if (*p != 'd' && *p != 'i' && *p != 'u') return false;
+  }
+  return true;
+}
+
+// Writes the decimal digits of value, with a minus sign when negative, at
+// out; returns the end of what it wrote (at most 20 characters).
+static char *WriteDecimal(char *out, long long value) {
+  char digits[20];
+  char *start = digits + sizeof digits;
+  unsigned long long magnitude = value < 0 ? 0ULL - static_cast<unsigned long long>(value) : value;
+  do *--start = static_cast<char>('0' + magnitude % 10);
+  while ((magnitude /= 10) != 0);
+  if (value < 0) *out++ = '-';
+  return std::copy(start, digits + sizeof digits, out);
+}
+
+// Formats as vsnprintf would a format that OnlyIntegerConversions accepts.
+// The message line gets a text for each partition pass of a sort, and the C
+// library's formatting would cost more than the rest of the host's work.
+static std::string FormatIntegers(const char *format, va_list values) {
+  std::string text(std::strlen(format) * 11, '\0');  // room for every conversion's 20 digits
+  char *out = &text[0];
+  for (const char *p = format; *p != '\0'; p++) {
+    if (*p != '%') {
+      *out++ = *p;
+      continue;
+    }
+    p++;
+    if (*p == '%') {
+      *out++ = '%';
+      continue;
+    }
+    bool isLong = *p == 'l';
+    if (isLong) p++;
+    if (*p == 'u')
+      out = WriteDecimal(out, isLong ? static_cast<long long>(va_arg(values, unsigned long))
+                                     : static_cast<long long>(va_arg(values, unsigned int)));
+    else
+      out = WriteDecimal(out, isLong ? va_arg(values, long) : va_arg(values, int));
+  }
+  text.resize(static_cast<size_t>(out - text.data()));
+  return text;
+}
+
+// Formats like vsnprintf, into a string of any length: integer conversions
+// directly, others once into a stack buffer, and again on the heap only when
+// the text does not fit there.
 static std::string FormatText(const char *format, va_list values) {
+  if (OnlyIntegerConversions(format)) return FormatIntegers(format, values);
   va_list again;
   va_copy(again, values);
   char small[512];
@@ -90,7 +145,7 @@ extern "C" void EditorOp_HostShowMessageFormatted(HostShort zero, const char *fo
   va_end(values);
   RecordCall(HostOrdinal_HostShowMessageFormatted, "HostShowMessageFormatted", zero, format, text.c_str());
   CheckZero(zero, "HostShowMessageFormatted");
-  ShowOnMessageLine(std::move(text));
+  ShowOnMessageLine(text);
 }
 
 extern "C" void EditorOp_HostUpdateDisplay(void) {

@@ -107,8 +107,8 @@ std::string SaveFile(const std::string &path);
 
 // ---- What the extension did ------------------------------------------------------
 
-// Every text shown on the message line, formatted, in order.
-const std::vector<std::string> &MessageLine();
+// Every text shown on the message line, formatted, in order (a copy).
+std::vector<std::string> MessageLine();
 // Every host call, one short line each ("18 HostCreateBuffer \"<Sort Results>\" 0 0"),
 // while call logging is on. Texts are quoted with C escapes; blocks are named
 // "#N", the Nth HostAlloc since Reset; HostShowMessageFormatted logs its
@@ -181,11 +181,11 @@ std::string Quote(const std::string &text);
 // unknown escape, a NUL byte).
 std::string Unquote(const std::string &text, size_t &pos);
 
-// The lines `dump` prints for every buffer, in order of creation:
-// `buffer "NAME" current type 4 1 10 5 14` (or `none` for no selection;
-// ` current` only for the current buffer), then each line as `| text`, or
-// `|` alone for an empty line.
-std::vector<std::string> DumpBuffers();
+// Gives emit, one by one, the lines `dump` prints for every buffer, in order
+// of creation: `buffer "NAME" current type 4 1 10 5 14` (or `none` for no
+// selection; ` current` only for the current buffer), then each line as
+// `| text`, or `|` alone for an empty line.
+void DumpBuffers(const std::function<void(const std::string &line)> &emit);
 
 }  // namespace editor
 

@@ -56,7 +56,10 @@ void SetQuietProgress(bool on) { detail::State().quietProgress = on; }
 
 void SetHandlerResolver(HandlerResolver resolver) { detail::State().resolver = std::move(resolver); }
 
-const std::vector<std::string> &MessageLine() { return detail::State().messages; }
+std::vector<std::string> MessageLine() {
+  const std::vector<std::string_view> &messages = detail::State().messages;
+  return std::vector<std::string>(messages.begin(), messages.end());
+}
 
 const std::vector<std::string> &CallLog() { return detail::State().callLog; }
 

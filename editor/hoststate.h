@@ -5,6 +5,8 @@
 // ends with one). Its lines are the pieces without that last one when it is
 // empty; a buffer with no text has one empty line. Line ends are not stored:
 // the buffer's style decides what a saved file gets and what op 73 answers.
+// Each piece is a view of a text in the host's text pool (textpool.h), and
+// lies within that text: the byte behind a piece can always be read.
 #ifndef LINARR_EDITOR_HOSTSTATE_H
 #define LINARR_EDITOR_HOSTSTATE_H
 
@@ -20,6 +22,7 @@
 
 #include "editor.h"
 #include "linestore.h"
+#include "textpool.h"
 
 namespace editor {
 namespace detail {
@@ -67,15 +70,6 @@ struct RegistrationRecord {
   bool live = true;
 };
 
-// The texts HostReadText hands out, copied one after another into large
-// blocks that are neither moved nor freed before Reset, so that every
-// pointer stays valid and unchanged.
-struct TextArena {
-  std::vector<std::unique_ptr<char[]>> blocks;
-  size_t used = 0;      // bytes taken in the last block
-  size_t capacity = 0;  // size of the last block
-};
-
 // Everything the host holds.
 struct HostState {
   std::vector<std::unique_ptr<Buffer>> buffers;  // handle h is buffers[h - 1]
@@ -83,7 +77,9 @@ struct HostState {
   std::vector<Window> windows;                   // handle kFirstWindow + k is windows[k]
   HostHandle currentWindow = 0;
 
-  std::vector<std::string> messages;  // the message line's history
+  TextPool texts;  // every line, text handed out and message, kept until Reset
+
+  std::vector<std::string_view> messages;  // the message line's history, in texts
   std::vector<std::string> callLog;
   bool logging = true;
   int displayUpdates = 0;
@@ -101,8 +97,6 @@ struct HostState {
 
   int bulkDepth = 0;
   int bulkHalf = 0;  // 414 or 303 when the bracket's first half has been called alone
-
-  TextArena texts;  // every text HostReadText returned, kept until Reset
 
   TranscriptSink sink;
   bool quietProgress = false;

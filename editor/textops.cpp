@@ -1,29 +1,9 @@
 // The host operations that move the cursor, read, insert and answer the
 // buffer's settings.
-#include <algorithm>
-#include <memory>
-
 #include "hostops.h"
 #include "hoststate.h"
 
 using namespace editor::detail;
-
-// Copies a text and its ending NUL into the arena; returns the copy. A new
-// block is started when the last one has no room; a long text gets its own.
-static const char *KeepText(TextArena &arena, std::string_view text) {
-  constexpr size_t kBlockBytes = 1 << 20;
-  size_t needed = text.size() + 1;
-  if (arena.blocks.empty() || arena.capacity - arena.used < needed) {
-    arena.capacity = std::max(kBlockBytes, needed);
-    arena.blocks.push_back(std::unique_ptr<char[]>(new char[arena.capacity]));  // not zeroed
-    arena.used = 0;
-  }
-  char *copy = arena.blocks.back().get() + arena.used;
-  text.copy(copy, text.size());
-  copy[text.size()] = '\0';
-  arena.used += needed;
-  return copy;
-}
 
 // Moves the cursor; any line and column from 1 on, also past the text.
 extern "C" void EditorOp_HostGotoPosition(HostLong line, HostLong column) {
@@ -36,12 +16,16 @@ extern "C" void EditorOp_HostGotoPosition(HostLong line, HostLong column) {
 }
 
 // Returns up to count characters from the cursor, without the line end. The
-// text stays valid and unchanged until Reset, whatever happens to the buffer.
+// text stays valid and unchanged until Reset, whatever happens to the buffer:
+// it is the line's own text in the pool when it runs to a NUL there, as a
+// read to the end of a line usually does, and a copy in the pool otherwise.
 extern "C" const char *EditorOp_HostReadText(HostLong count) {
   RecordCall(HostOrdinal_HostReadText, "HostReadText", count);
   const Buffer &buffer = CurrentForOperation("HostReadText");
   if (count < 0) Misuse("HostReadText of " + std::to_string(count) + " characters");
-  return KeepText(State().texts, ReadAtCursor(buffer, count));
+  std::string_view text = ReadAtCursor(buffer, count);
+  editor::TextPool &pool = State().texts;
+  return pool.HoldsWithNul(text) ? text.data() : pool.Add(text).data();
 }
 
 extern "C" HostLong EditorOp_HostNextTabStop(HostLong column) {

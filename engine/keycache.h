@@ -102,6 +102,9 @@ static inline int CachedKeyOrder(SortIndex a, SortIndex b, const KeySpec *key, c
 
 // Returns what CompareLines returns for entries a and b, from the cache.
 static inline int CompareCachedLines(SortIndex a, SortIndex b) {
+  // A line's keys equal themselves, null keys and NaN values included; a
+  // partition pass compares its pivot with itself.
+  if (a == b) return 0;
   int result = 0;
   if (KeyIsActive(&SortState.Key1)) {
     result = CachedKeyOrder(a, b, &SortState.Key1, KeySlices1, SortState.NumericKeys1);

@@ -59,7 +59,8 @@ static void NormaliseKey(KeySpec *key, SortCount width) {
     key->EndColumn = key->BeginColumn;
     key->BeginColumn = begin;
   }
-  if ((SortCount)(key->EndColumn - key->BeginColumn) > width) key->EndColumn = (SortCount)(key->BeginColumn + width);
+  if ((SortCount)(key->EndColumn - key->BeginColumn) > width)
+    key->EndColumn = (SortCount)(key->BeginColumn + width);
 }
 
 // Reads the numeric boxes and "Expand Tabs".

@@ -21,7 +21,7 @@ struct SelectionRecord {
   SortFlag Type;     // 4 is a column block; every other type is whole lines
   int32_t FirstLine;
   int32_t FirstColumn;
-  int32_t LastLine;  // inclusive
+  int32_t LastLine;    // inclusive
   int32_t LastColumn;  // inclusive
 };
 #pragma pack(pop)
@@ -59,10 +59,10 @@ struct SortStateRecord {
   SortCount LongestLineLength;  // longest text captured since load; only ever raised
   KeySpec Key1;
   KeySpec Key2;
-  SortFlag ExpandTabs;           // check state of "Expand Tabs"
-  uint8_t *TabWidthTable;        // tab widths by position, when ExpandTabs is set
-  double *NumericKeys1;          // key 1's value per line, when key 1 is numeric
-  double *NumericKeys2;          // key 2's value per line, when key 2 is numeric
+  SortFlag ExpandTabs;     // check state of "Expand Tabs"
+  uint8_t *TabWidthTable;  // tab widths by position, when ExpandTabs is set
+  double *NumericKeys1;    // key 1's value per line, when key 1 is numeric
+  double *NumericKeys2;    // key 2's value per line, when key 2 is numeric
 };
 
 static_assert(sizeof(const char *) == 4, "LineTable entries are 4 bytes in both profiles");

@@ -2,7 +2,9 @@
 // over a long run of edits at wandering places.
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <random>
+#include <string>
 
 #include "editor/linestore.h"
 
@@ -11,7 +13,7 @@ namespace {
 // Returns the store's lines in order.
 std::vector<std::string> Contents(const editor::LineStore &store) {
   std::vector<std::string> lines;
-  for (size_t k = 0; k < store.size(); k++) lines.push_back(store.at(k));
+  for (size_t k = 0; k < store.size(); k++) lines.emplace_back(store.at(k));
   return lines;
 }
 
@@ -19,12 +21,13 @@ TEST(EditorLineStore, EditsAnywhereMatchAPlainVector) {
   std::mt19937 random(20240601);
   editor::LineStore store;
   std::vector<std::string> model;
+  std::deque<std::string> texts;  // what the store's views show
   for (int step = 0; step < 5000; step++) {
     size_t place = model.empty() ? 0 : random() % (model.size() + 1);
     switch (random() % 4) {
       case 0:
       case 1: {
-        std::string line = "line " + std::to_string(step);
+        const std::string &line = texts.emplace_back("line " + std::to_string(step));
         store.insert(place, line);
         model.insert(model.begin() + static_cast<long>(place), line);
         break;
@@ -39,8 +42,8 @@ TEST(EditorLineStore, EditsAnywhereMatchAPlainVector) {
       default:
         if (!model.empty()) {
           size_t line = random() % model.size();
-          store.at(line) += "+";
           model[line] += "+";
+          store.set(line, texts.emplace_back(model[line]));
         }
     }
     ASSERT_EQ(store.size(), model.size()) << "step " << step;

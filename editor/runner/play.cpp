@@ -242,7 +242,7 @@ void Player::Unload() {
 }
 
 void Player::DumpBuffers() {
-  for (const std::string &line : editor::DumpBuffers()) standin::Emit(line);
+  editor::DumpBuffers([](const std::string &line) { standin::Emit(line); });
 }
 
 // Seconds since start.
