@@ -39,23 +39,30 @@ static bool OnlyIntegerConversions(const char *format) {
   return true;
 }
 
-// Writes the decimal digits of value, with a minus sign when negative, at
-// out; returns the end of what it wrote (at most 20 characters).
-static char *WriteDecimal(char *out, long long value) {
-  char digits[20];
+// Writes the decimal digits of magnitude, after a minus sign when negative,
+// at out; returns the end of what it wrote. The digits come from unsigned
+// long, the widest type the conversions read: wider division would be a
+// library call on a 32-bit machine.
+static char *WriteDecimal(char *out, bool negative, unsigned long magnitude) {
+  char digits[24];
   char *start = digits + sizeof digits;
-  unsigned long long magnitude = value < 0 ? 0ULL - static_cast<unsigned long long>(value) : value;
   do *--start = static_cast<char>('0' + magnitude % 10);
   while ((magnitude /= 10) != 0);
-  if (value < 0) *out++ = '-';
+  if (negative) *out++ = '-';
   return std::copy(start, digits + sizeof digits, out);
+}
+
+// Writes a signed value as %d or %ld does; returns the end of what it wrote.
+static char *WriteSigned(char *out, long value) {
+  unsigned long magnitude = static_cast<unsigned long>(value);
+  return WriteDecimal(out, value < 0, value < 0 ? 0UL - magnitude : magnitude);
 }
 
 // Formats as vsnprintf would a format that OnlyIntegerConversions accepts.
 // The message line gets a text for each partition pass of a sort, and the C
 // library's formatting would cost more than the rest of the host's work.
-static std::string FormatIntegers(const char *format, va_list values) {
-  std::string text(std::strlen(format) * 11, '\0');  // room for every conversion's 20 digits
+static void FormatIntegers(const char *format, va_list values, std::string &text) {
+  text.resize(std::strlen(format) * 11);  // room for every conversion's digits and sign
   char *out = &text[0];
   for (const char *p = format; *p != '\0'; p++) {
     if (*p != '%') {
@@ -70,20 +77,18 @@ static std::string FormatIntegers(const char *format, va_list values) {
     bool isLong = *p == 'l';
     if (isLong) p++;
     if (*p == 'u')
-      out = WriteDecimal(out, isLong ? static_cast<long long>(va_arg(values, unsigned long))
-                                     : static_cast<long long>(va_arg(values, unsigned int)));
+      out = WriteDecimal(out, false, isLong ? va_arg(values, unsigned long) : va_arg(values, unsigned int));
     else
-      out = WriteDecimal(out, isLong ? va_arg(values, long) : va_arg(values, int));
+      out = WriteSigned(out, isLong ? va_arg(values, long) : va_arg(values, int));
   }
   text.resize(static_cast<size_t>(out - text.data()));
-  return text;
 }
 
-// Formats like vsnprintf, into a string of any length: integer conversions
+// Formats like vsnprintf into text, of any length: integer conversions
 // directly, others once into a stack buffer, and again on the heap only when
 // the text does not fit there.
-static std::string FormatText(const char *format, va_list values) {
-  if (OnlyIntegerConversions(format)) return FormatIntegers(format, values);
+static void FormatText(const char *format, va_list values, std::string &text) {
+  if (OnlyIntegerConversions(format)) return FormatIntegers(format, values, text);
   va_list again;
   va_copy(again, values);
   char small[512];
@@ -94,13 +99,13 @@ static std::string FormatText(const char *format, va_list values) {
   }
   if (static_cast<size_t>(length) < sizeof small) {
     va_end(again);
-    return std::string(small, static_cast<size_t>(length));
+    text.assign(small, static_cast<size_t>(length));
+    return;
   }
-  std::string text(static_cast<size_t>(length) + 1, '\0');
+  text.assign(static_cast<size_t>(length) + 1, '\0');
   std::vsnprintf(&text[0], text.size(), format, again);
   va_end(again);
   text.resize(static_cast<size_t>(length));
-  return text;
 }
 
 // The window with this handle; HostMisuse when unknown.
@@ -141,7 +146,8 @@ extern "C" void EditorOp_HostShowMessageFormatted(HostShort zero, const char *fo
   if (format == nullptr) Misuse("HostShowMessageFormatted with a null format");
   va_list values;
   va_start(values, format);
-  std::string text = FormatText(format, values);
+  static std::string text;  // reused, so that a sort's half a million texts allocate nothing
+  FormatText(format, values, text);
   va_end(values);
   RecordCall(HostOrdinal_HostShowMessageFormatted, "HostShowMessageFormatted", zero, format, text.c_str());
   CheckZero(zero, "HostShowMessageFormatted");

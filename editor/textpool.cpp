@@ -38,19 +38,27 @@ const char *TextPool::Adopt(std::unique_ptr<char[]> block, size_t size) {
   return start;
 }
 
+bool TextPool::Inside(const char *p, const char *start, size_t size) {
+  std::less<const char *> before;
+  return !before(p, start) && before(p, start + size);
+}
+
 TextPool::Blocks::const_iterator TextPool::BlockOf(const char *p) const {
   auto after = blocks_.upper_bound(p);  // the first block starting behind p
   if (after == blocks_.begin()) return blocks_.end();
   auto block = std::prev(after);
-  bool inside = std::less<const char *>()(p, block->first + block->second);
-  return inside ? block : blocks_.end();
+  return Inside(p, block->first, block->second) ? block : blocks_.end();
 }
 
 bool TextPool::HoldsWithNul(std::string_view text) const {
   if (text.data() == nullptr) return false;
-  auto block = BlockOf(text.data());
-  if (block == blocks_.end()) return false;
-  size_t behind = block->second - static_cast<size_t>(text.data() - block->first);  // bytes from text on
+  if (!Inside(text.data(), hitStart_, hitSize_)) {
+    auto block = BlockOf(text.data());
+    if (block == blocks_.end()) return false;
+    hitStart_ = block->first;
+    hitSize_ = block->second;
+  }
+  size_t behind = hitSize_ - static_cast<size_t>(text.data() - hitStart_);  // bytes from text on
   return text.size() < behind && text.data()[text.size()] == '\0';
 }
 

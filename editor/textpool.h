@@ -42,6 +42,8 @@ class TextPool {
 
   // The block that holds p, or blocks_.end().
   Blocks::const_iterator BlockOf(const char *p) const;
+  // Returns true when p lies in the block of `size` bytes at start.
+  static bool Inside(const char *p, const char *start, size_t size);
   // Room for `needed` more bytes in the current block; returns where they go.
   char *Room(size_t needed);
 
@@ -50,6 +52,10 @@ class TextPool {
   char *current_ = nullptr;                     // the block new texts go to
   size_t used_ = 0;                             // bytes taken in it
   size_t capacity_ = 0;                         // its size
+  // The block HoldsWithNul found last: a buffer's lines are read one after
+  // another and mostly lie in one block.
+  mutable const char *hitStart_ = nullptr;
+  mutable size_t hitSize_ = 0;
 };
 
 }  // namespace editor

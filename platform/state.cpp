@@ -5,6 +5,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <iostream>
 
 #include "platformstate.h"
 
@@ -44,6 +45,7 @@ void UnmapModules(State &state) {
 }  // namespace
 
 void Fail(const char *format, ...) {
+  std::cout.flush();  // what the transcript has buffered goes out before the report
   std::fflush(stdout);
   std::fputs("standin: ", stderr);
   va_list args;

@@ -1,5 +1,8 @@
 // Published functions, event registrations, their faults, and delivering
 // events to the extension's own handler.
+#include <climits>
+#include <cstdio>
+
 #include "editor_fixture.h"
 #include "host/exports.h"
 
@@ -107,6 +110,26 @@ TEST_F(EditorTest, TheMessageLineKeepsEveryTextAndQuietProgressOnlyThinsTheTrans
   EXPECT_EQ(transcript,
             (std::vector<std::string>{"message \"Preparing for Sort...\"", "message \"Sort complete\""}));
   EXPECT_THROW(EditorOp_HostShowMessageFormatted(1, "x"), editor::HostMisuse);
+}
+
+// The message line formats integer conversions itself; it must write what
+// the C library writes, at the limits of each type too, and leave every
+// other format to the library.
+TEST_F(EditorTest, FormattedMessagesMatchTheCLibrary) {
+  char expected[128];
+  auto check = [&](const char *format, auto... values) {
+    std::snprintf(expected, sizeof expected, format, values...);
+    EditorOp_HostShowMessageFormatted(0, format, values...);
+    EXPECT_EQ(editor::MessageLine().back(), expected) << format;
+  };
+  check("Sorting (%d - %d) Depth: %ld...", 0, 2147483647, 1l);
+  check("%d %d %i", -1, INT_MIN, -42);
+  check("%ld %ld %li", LONG_MIN, LONG_MAX, -7l);
+  check("%u %u", 0u, UINT_MAX);
+  check("%lu|%lu", 0ul, ULONG_MAX);
+  check("100%% done: %d%%", 9);
+  check("no conversions at all");
+  check("%5d|%-3d|%x|%s", 42, 7, 255u, "text");  // left to the library
 }
 
 TEST_F(EditorTest, TheMainWindowIsTheFixedHandle) {

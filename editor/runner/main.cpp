@@ -67,11 +67,15 @@ void FreshHost(const runner::Options &options) {
   editor::SetCallLogging(false);
   editor::SetQuietProgress(options.quietProgress);
   editor::SetTranscriptSink([](const std::string &line) { standin::Emit(line); });
-  // Every line but a buffer's text is flushed at once, so that a stand-in
-  // that stops the process on a fault leaves the transcript up to it.
+  // Every line is flushed at once, so that a process that dies leaves the
+  // transcript up to it, except a buffer's text and the busy cursor's steps:
+  // those come by the million, and a system call each would cost more than
+  // the sort. The next flushed line carries them out, and so does a stand-in
+  // that stops the process on a fault, which flushes the transcript first.
   standin::SetEventSink([](const std::string &line) {
-    std::cout << line << '\n';
-    if (line.empty() || line[0] != '|') std::cout.flush();
+    std::cout.write(line.data(), static_cast<std::streamsize>(line.size())).put('\n');
+    bool bulk = (!line.empty() && line[0] == '|') || line.compare(0, 7, "cursor ") == 0;
+    if (!bulk) std::cout.flush();
   });
 }
 

@@ -9,6 +9,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <iostream>
 
 #include "win32standin.h"
 
@@ -37,6 +38,7 @@ std::string ErrorText(DWORD code) {
 }  // namespace
 
 void Fail(const char *format, ...) {
+  std::cout.flush();  // what the transcript has buffered goes out before the report
   std::fflush(stdout);
   std::fputs("standin: ", stderr);
   va_list arguments;
