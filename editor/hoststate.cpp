@@ -6,11 +6,6 @@ namespace editor {
 
 namespace detail {
 
-HostState &State() {
-  static HostState state;
-  return state;
-}
-
 void Misuse(const std::string &what) { throw HostMisuse("host misuse: " + what); }
 
 void Emit(const std::string &line) {

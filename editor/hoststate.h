@@ -107,8 +107,11 @@ struct HostState {
 // buffer handles so that one passed for the other is caught.
 constexpr HostHandle kFirstWindow = 101;
 
-// The one host.
-HostState &State();
+// The one host. Inline, as every host operation asks for it several times.
+inline HostState &State() {
+  static HostState state;
+  return state;
+}
 
 // Throws HostMisuse with the text.
 [[noreturn]] void Misuse(const std::string &what);

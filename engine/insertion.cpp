@@ -13,6 +13,22 @@
 // Lets the host choose a new window's position and size.
 #define DEFAULT_PLACEMENT 0x8000
 
+// Lines written between two looks ahead at the texts to come.
+#define LOOK_AHEAD_LINES 16
+
+// Reads the first byte of each text of LineTable entries first to
+// first + LOOK_AHEAD_LINES - 1 that exist, one read right after another.
+// Sorted texts lie scattered over the host's memory; read together, their
+// cache misses overlap instead of coming one per line written. Changes
+// nothing: the sum only keeps the compiler from leaving the reads out.
+static void LookAhead(SortCount first) {
+  char sum = 0;
+  for (SortCount k = first; k < first + LOOK_AHEAD_LINES && k < SortState.LineCount; k++)
+    sum = (char)(sum + SortState.LineTable[k][0]);
+  volatile char seen = sum;
+  (void)seen;
+}
+
 // Returns nonzero when the range is a column block, whose texts go back at
 // their column without line ends.
 static SortFlag RangeIsColumnBlock(void) { return SortState.Selection.Type == SELECTION_COLUMN_BLOCK; }
@@ -23,6 +39,7 @@ static void WriteSortedLines(HostLong firstLine, HostLong startColumn) {
   SortFlag block = RangeIsColumnBlock();
   for (SortCount i = 0; i < SortState.LineCount; i++) {
     HostLong line = firstLine + (HostLong)i;
+    if (i % LOOK_AHEAD_LINES == 0) LookAhead(i);
     if (block) HostGotoPosition(line, startColumn);
     HostInsertText(SortState.LineTable[i]);
     // The host is asked afresh for every line.
