@@ -1,25 +1,31 @@
 #!/usr/bin/env bash
 # A whole editing session against GNU sort, on the same generated file.
 #
-#   bench/session.sh [LINES] [BUILD_DIR]
+#   bench/session.sh [LINES] [BUILD_DIR] [SHAPE] [RUNS]
 #
 # Builds linhost and the extension from the bench preset (Release, -O2, no
 # sanitizers) into BUILD_DIR (default build/bench), writes LINES lines
 # (default 1,000,000) of random printable ASCII, 20 to 80 characters each,
-# then measures, each under /usr/bin/time -v:
+# arranged by SHAPE: random (the default), sorted, reversed (sorted, then
+# turned round; the lines are distinct) or equal (one line repeated). Then
+# it measures, RUNS times each (default 5), taking turns so that both see
+# the same state of the machine, under /usr/bin/time -v:
 #   - linhost --quiet-progress playing: load the file, start, run Sort with
 #     the dialog's defaults (key 1 over columns 1 to 255, Expand Tabs on),
-#     which writes the sorted lines back in place, and save the buffer;
+#     which writes the sorted lines back in place, and save the buffer; the
+#     runner then prints the buffer, as it does after every scenario;
 #   - LC_ALL=C sort --parallel=1 with the same key: a field separator that
 #     the lines do not hold and -k1.1,1.255.
-# It checks that both wrote the same file and prints wall-clock seconds,
-# peak memory and their ratios. linhost --profile then shows where the
-# session's time went.
+# It checks that both wrote the same file and prints the median wall-clock
+# seconds, the highest peak memory and their ratios. linhost --profile then
+# shows where one session's time went.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 lines=${1:-1000000}
 build=${2:-build/bench}
+shape=${3:-random}
+runs=${4:-5}
 work=$(mktemp -d /tmp/linarr-session-XXXXXX)
 trap 'rm -rf "$work"' EXIT
 
@@ -27,19 +33,37 @@ if [ ! -x /usr/bin/time ]; then
   echo "session.sh: /usr/bin/time is missing (apt-get install time)" >&2
   exit 1
 fi
+case $shape in
+  random | sorted | reversed | equal) ;;
+  *)
+    echo "session.sh: SHAPE is random, sorted, reversed or equal, not $shape" >&2
+    exit 2
+    ;;
+esac
 
 cmake --preset bench -B "$build" >/dev/null
 cmake --build "$build" -j2 --target linhost linarr >/dev/null
 
-# The input: random printable lines from a fixed seed.
-python3 - "$lines" "$work/input.txt" <<'EOF'
+# The input: random printable lines from a fixed seed, in the shape asked for.
+python3 - "$lines" "$work/input.txt" "$shape" <<'EOF'
 import random, sys
-count, path = int(sys.argv[1]), sys.argv[2]
+count, path, shape = int(sys.argv[1]), sys.argv[2], sys.argv[3]
 random.seed(20240901)
 printable = [chr(c) for c in range(32, 127)]
+def line():
+    return "".join(random.choices(printable, k=random.randint(20, 80)))
+if shape == "equal":
+    lines = [line()] * count
+else:
+    lines = [line() for _ in range(count)]
+    if shape != "random":
+        lines = sorted(set(lines))  # distinct, as a strictly decreasing range needs
+        while len(lines) < count:
+            lines = sorted(set(lines + [line() for _ in range(count - len(lines))]))
+        if shape == "reversed":
+            lines.reverse()
 with open(path, "w", newline="\n") as out:
-    for _ in range(count):
-        out.write("".join(random.choices(printable, k=random.randint(20, 80))) + "\n")
+    out.writelines(text + "\n" for text in lines)
 EOF
 
 cat >"$work/session.scn" <<EOF
@@ -64,20 +88,31 @@ measure() {
               END { printf "%.2f %d\n", seconds, peak }' "$report"
 }
 
-read -r session_s session_kb < <(measure "$work/linhost.time" "$work/linhost.out" \
-  "$build/editor/linhost" --quiet-progress "$work/session.scn")
-read -r sort_s sort_kb < <(measure "$work/sort.time" /dev/null \
-  env LC_ALL=C sort --parallel=1 -t $'\x01' -k1.1,1.255 -o "$work/sort.txt" "$work/input.txt")
+for ((run = 1; run <= runs; run++)); do
+  measure "$work/linhost.time" "$work/linhost.out" \
+    "$build/editor/linhost" --quiet-progress "$work/session.scn" >>"$work/linhost.runs"
+  measure "$work/sort.time" /dev/null \
+    env LC_ALL=C sort --parallel=1 -t $'\x01' -k1.1,1.255 -o "$work/sort.txt" "$work/input.txt" \
+    >>"$work/sort.runs"
+  if ! cmp -s "$work/linhost.txt" "$work/sort.txt"; then
+    echo "session.sh: linhost and sort wrote different files" >&2
+    exit 1
+  fi
+done
 
-if ! cmp -s "$work/linhost.txt" "$work/sort.txt"; then
-  echo "session.sh: linhost and sort wrote different files" >&2
-  exit 1
-fi
+# Prints "MEDIAN_SECONDS HIGHEST_PEAK_KB" of a file of "SECONDS PEAK_KB" lines.
+summary() {
+  sort -n "$1" | awk '{ s[NR] = $1; if ($2 > peak) peak = $2 }
+                      END { m = NR % 2 ? s[(NR + 1) / 2] : (s[NR / 2] + s[NR / 2 + 1]) / 2
+                            printf "%.2f %d\n", m, peak }'
+}
+read -r session_s session_kb < <(summary "$work/linhost.runs")
+read -r sort_s sort_kb < <(summary "$work/sort.runs")
 
 input_kb=$(($(stat -c %s "$work/input.txt") / 1024))
-awk -v lines="$lines" -v input_kb="$input_kb" -v ls="$session_s" -v lk="$session_kb" \
-    -v ss="$sort_s" -v sk="$sort_kb" 'BEGIN {
-  printf "input            %d lines, %.1f MB\n", lines, input_kb / 1024
+awk -v lines="$lines" -v shape="$shape" -v runs="$runs" -v input_kb="$input_kb" -v ls="$session_s" \
+    -v lk="$session_kb" -v ss="$sort_s" -v sk="$sort_kb" 'BEGIN {
+  printf "input            %d lines, %s, %.1f MB; medians of %d runs each\n", lines, shape, input_kb / 1024, runs
   printf "linhost session  %7.2f s  peak %7.1f MB\n", ls, lk / 1024
   printf "sort             %7.2f s  peak %7.1f MB\n", ss, sk / 1024
   printf "session / sort   %7.2f (time)\n", (ss > 0 ? ls / ss : 0)

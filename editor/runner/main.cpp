@@ -72,8 +72,11 @@ void FreshHost(const runner::Options &options) {
   // those come by the million, and a system call each would cost more than
   // the sort. The next flushed line carries them out, and so does a stand-in
   // that stops the process on a fault, which flushes the transcript first.
+  // The bytes go straight to the stream's buffer: the transcript is raw text.
   standin::SetEventSink([](const std::string &line) {
-    std::cout.write(line.data(), static_cast<std::streamsize>(line.size())).put('\n');
+    std::streambuf &out = *std::cout.rdbuf();
+    out.sputn(line.data(), static_cast<std::streamsize>(line.size()));
+    out.sputc('\n');
     bool bulk = (!line.empty() && line[0] == '|') || line.compare(0, 7, "cursor ") == 0;
     if (!bulk) std::cout.flush();
   });
