@@ -104,10 +104,43 @@ void TickBusyCursor(void) {
   PassCounter++;
 }
 
+// Returns nonzero when the comparisons can take PartitionOnTextKey1: the key
+// cache is held, key 1 is a text key and key 2 is off, so that CompareLines
+// is key 1's order of the two slices.
+static SortFlag OnlyTextKey1(void) {
+  return KeyCacheHeld && KeySlices1 != NULL && !KeyIsActive(&SortState.Key2);
+}
+
+// Returns CompareLines of entry x, not the pivot, and the pivot whose key 1
+// slice is pivot, when OnlyTextKey1 holds.
+static inline int OrderAgainstPivot(SortIndex x, const KeySlice *pivot) {
+  int order = KeySliceOrder(&KeySlices1[x], pivot);
+  return SortState.Key1.Ascending ? order : -order;
+}
+
+// PartitionLines when OnlyTextKey1 holds: the same passes, comparisons,
+// exchanges and cursor steps, with the pivot's slice at hand. The pivot
+// stays at high until the end: no exchange inside the passes reaches it.
+static SortIndex PartitionOnTextKey1(SortIndex low, SortIndex high) {
+  const KeySlice pivot = KeySlices1[high];
+  SortIndex i = low;
+  SortIndex j = high;
+  while (j > i) {
+    while (i < j && !(OrderAgainstPivot(i, &pivot) > 0)) i++;
+    // The pivot compares equal with itself.
+    while (j > i && (j == high || OrderAgainstPivot(j, &pivot) >= 0)) j--;
+    if (j > i) ExchangeCachedLines(i, j);
+    TickBusyCursor();
+  }
+  if (i != high) ExchangeCachedLines(i, high);
+  return i;
+}
+
 // Partitions entries low to high, at least three, around the line at high.
 // Returns the index where the pivot line ends: every line before it is not
 // greater, every line after it is not less.
 static SortIndex PartitionLines(SortIndex low, SortIndex high) {
+  if (OnlyTextKey1()) return PartitionOnTextKey1(low, high);
   SortIndex i = low;
   SortIndex j = high;
   while (j > i) {

@@ -298,6 +298,7 @@ const Settings kSettings[] = {
     {"long lines: a key ending at column 1,024", Content::Long, Key(1015, 1024, kDescending), Key(2, 3),
      true},
     {"long lines raw: the 511 cut", Content::Long, Key(1, 700), Key(600, 601, kDescending), false},
+    {"raw text key alone, descending", Content::Text, Key(2, 5, kDescending), NoKey(), false},
 };
 
 TEST_F(OrderingDifferentialTest, SameOrderTextsAndTicksOnEveryShapeAndKey) {
@@ -324,8 +325,9 @@ TEST_F(OrderingDifferentialTest, SameOrderTextsAndTicksOnEveryShapeAndKey) {
 
 TEST_F(OrderingDifferentialTest, SameOrderOnLargerInputs) {
   std::mt19937 random(77);
-  const Settings &text = kSettings[1], &numbers = kSettings[9], &tabs = kSettings[6], &longs = kSettings[12];
-  for (const Settings *settings : {&text, &numbers, &tabs, &longs}) {
+  const Settings &text = kSettings[1], &numbers = kSettings[9], &tabs = kSettings[6], &longs = kSettings[12],
+                 &textAlone = kSettings[0], &descendingAlone = kSettings[17];
+  for (const Settings *settings : {&text, &numbers, &tabs, &longs, &textAlone, &descendingAlone}) {
     for (Shape shape : kShapes) {
       Case c;
       c.what = std::string(settings->what) + ", " + ShapeName(shape);
