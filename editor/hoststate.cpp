@@ -8,6 +8,10 @@ namespace detail {
 
 void Misuse(const std::string &what) { throw HostMisuse("host misuse: " + what); }
 
+void CheckZero(long long value, const char *operation) {
+  if (value != 0) Misuse(std::string(operation) + " expects 0, not " + std::to_string(value));
+}
+
 void Emit(const std::string &line) {
   HostState &state = State();
   if (state.sink) state.sink(line);
@@ -50,11 +54,6 @@ void SetTranscriptSink(TranscriptSink sink) { detail::State().sink = std::move(s
 void SetQuietProgress(bool on) { detail::State().quietProgress = on; }
 
 void SetHandlerResolver(HandlerResolver resolver) { detail::State().resolver = std::move(resolver); }
-
-std::vector<std::string> MessageLine() {
-  const std::vector<std::string_view> &messages = detail::State().messages;
-  return std::vector<std::string>(messages.begin(), messages.end());
-}
 
 const std::vector<std::string> &CallLog() { return detail::State().callLog; }
 

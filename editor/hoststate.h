@@ -70,6 +70,23 @@ struct RegistrationRecord {
   bool live = true;
 };
 
+// The message line's history (messageline.cpp). A text formatted from
+// integer conversions alone is kept as its format and its values, and
+// formatted again when asked for: a sort shows one for each range it takes
+// up, a million of them for a million sorted lines, and its values take
+// less room than its text. Any other text is kept in the text pool.
+struct MessageLog {
+  struct Entry {
+    uint32_t format;  // 0 for a plain text, else 1 + its format's index in formats
+    uint32_t at;      // a plain text's index in texts, or its first value's in values
+  };
+  std::vector<Entry> entries;                                  // in the order shown
+  std::vector<std::string_view> texts;                         // the plain texts, in the pool
+  std::vector<std::string_view> formats;                       // each distinct format once, in the pool
+  std::unordered_map<std::string_view, uint32_t> formatIndex;  // a format's index in formats
+  std::vector<unsigned long> values;  // every conversion's value, as the widest type read
+};
+
 // Everything the host holds.
 struct HostState {
   std::vector<std::unique_ptr<Buffer>> buffers;  // handle h is buffers[h - 1]
@@ -79,7 +96,7 @@ struct HostState {
 
   TextPool texts;  // every line, text handed out and message, kept until Reset
 
-  std::vector<std::string_view> messages;  // the message line's history, in texts
+  MessageLog messages;
   std::vector<std::string> callLog;
   bool logging = true;
   int displayUpdates = 0;
@@ -115,6 +132,9 @@ inline HostState &State() {
 
 // Throws HostMisuse with the text.
 [[noreturn]] void Misuse(const std::string &what);
+
+// Checks an argument the host defines as 0; HostMisuse otherwise.
+void CheckZero(long long value, const char *operation);
 
 // Sends a line to the transcript sink, if one is set.
 void Emit(const std::string &line);

@@ -1,0 +1,200 @@
+// The message line: the texts the extension shows, kept in a MessageLog
+// (hoststate.h) and put into the transcript.
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+#include "hostops.h"
+#include "hoststate.h"
+
+namespace editor {
+namespace detail {
+
+// Returns true for the progress texts that --quiet-progress leaves out of
+// the transcript.
+static bool IsProgressText(std::string_view text) {
+  for (std::string_view prefix : {"Sorting (", "Preparing for Sort (reading line", "Inserting (line"})
+    if (text.substr(0, prefix.size()) == prefix) return true;
+  return false;
+}
+
+// Puts a shown text into the transcript.
+static void Transcribe(std::string_view text) {
+  if (State().quietProgress && IsProgressText(text)) return;
+  Emit("message " + Quote(std::string(text)));
+}
+
+// Returns true when every conversion of format is %d, %i, %u, %ld, %li, %lu
+// or %%: formats the message log keeps as values.
+static bool OnlyIntegerConversions(const char *format) {
+  for (const char *p = std::strchr(format, '%'); p != nullptr; p = std::strchr(p + 1, '%')) {
+    p++;
+    if (*p == '%') continue;
+    if (*p == 'l') p++;
+    if (*p != 'd' && *p != 'i' && *p != 'u') return false;
+  }
+  return true;
+}
+
+// Calls step(isLong, isUnsigned) for each conversion of a format that
+// OnlyIntegerConversions accepts, and literal(c) for each other character
+// it writes.
+template <typename Literal, typename Step>
+static void WalkIntegerFormat(std::string_view format, Literal literal, Step step) {
+  for (size_t k = 0; k < format.size(); k++) {
+    if (format[k] != '%') {
+      literal(format[k]);
+      continue;
+    }
+    k++;
+    if (k < format.size() && format[k] == '%') {
+      literal('%');
+      continue;
+    }
+    bool isLong = k < format.size() && format[k] == 'l';
+    if (isLong) k++;
+    step(isLong, k < format.size() && format[k] == 'u');
+  }
+}
+
+// Appends the values a format that OnlyIntegerConversions accepts reads,
+// each as unsigned long, the widest type it reads.
+static void ReadIntegerValues(const char *format, va_list values, std::vector<unsigned long> &out) {
+  WalkIntegerFormat(
+      format, [](char) {},
+      [&](bool isLong, bool isUnsigned) {
+        if (isUnsigned)
+          out.push_back(isLong ? va_arg(values, unsigned long) : va_arg(values, unsigned int));
+        else
+          out.push_back(static_cast<unsigned long>(isLong ? va_arg(values, long) : va_arg(values, int)));
+      });
+}
+
+// Writes the decimal digits of magnitude, after a minus sign when negative,
+// at out; returns the end of what it wrote. The digits come from unsigned
+// long, the widest type the conversions read: wider division would be a
+// library call on a 32-bit machine.
+static char *WriteDecimal(char *out, bool negative, unsigned long magnitude) {
+  char digits[24];
+  char *start = digits + sizeof digits;
+  do *--start = static_cast<char>('0' + magnitude % 10);
+  while ((magnitude /= 10) != 0);
+  if (negative) *out++ = '-';
+  return std::copy(start, digits + sizeof digits, out);
+}
+
+// Formats, as vsnprintf would, a format that OnlyIntegerConversions accepts
+// with the values ReadIntegerValues read for it; the text goes to text.
+static void FormatIntegers(std::string_view format, const unsigned long *values, std::string &text) {
+  text.resize(format.size() * 11);  // room for every conversion's digits and sign
+  char *out = &text[0];
+  WalkIntegerFormat(
+      format, [&](char c) { *out++ = c; },
+      [&](bool, bool isUnsigned) {
+        unsigned long value = *values++;
+        long signedValue = static_cast<long>(value);  // what a signed conversion read
+        if (isUnsigned || signedValue >= 0)
+          out = WriteDecimal(out, false, value);
+        else
+          out = WriteDecimal(out, true, 0UL - value);
+      });
+  text.resize(static_cast<size_t>(out - text.data()));
+}
+
+// Formats like vsnprintf into text, of any length: once into a stack
+// buffer, and again on the heap only when the text does not fit there.
+static void FormatWithLibrary(const char *format, va_list values, std::string &text) {
+  va_list again;
+  va_copy(again, values);
+  char small[512];
+  int length = std::vsnprintf(small, sizeof small, format, values);
+  if (length < 0) {
+    va_end(again);
+    Misuse(std::string("HostShowMessageFormatted cannot format ") + Quote(format));
+  }
+  if (static_cast<size_t>(length) < sizeof small) {
+    va_end(again);
+    text.assign(small, static_cast<size_t>(length));
+    return;
+  }
+  text.assign(static_cast<size_t>(length) + 1, '\0');
+  std::vsnprintf(&text[0], text.size(), format, again);
+  va_end(again);
+  text.resize(static_cast<size_t>(length));
+}
+
+// Keeps a plain text in the log.
+static void LogPlainText(std::string_view text) {
+  MessageLog &log = State().messages;
+  log.entries.push_back({0, static_cast<uint32_t>(log.texts.size())});
+  log.texts.push_back(State().texts.Add(text));
+}
+
+// Keeps a formatted text in the log as its format and the values from first on.
+static void LogFormattedText(const char *format, size_t first) {
+  MessageLog &log = State().messages;
+  auto known = log.formatIndex.find(format);
+  uint32_t index;
+  if (known != log.formatIndex.end()) {
+    index = known->second;
+  } else {
+    index = static_cast<uint32_t>(log.formats.size());
+    log.formats.push_back(State().texts.Add(format));
+    log.formatIndex.emplace(log.formats.back(), index);
+  }
+  log.entries.push_back({index + 1, static_cast<uint32_t>(first)});
+}
+
+}  // namespace detail
+
+std::vector<std::string> MessageLine() {
+  const detail::MessageLog &log = detail::State().messages;
+  std::vector<std::string> lines;
+  lines.reserve(log.entries.size());
+  for (const detail::MessageLog::Entry &entry : log.entries) {
+    if (entry.format == 0) {
+      lines.emplace_back(log.texts[entry.at]);
+    } else {
+      lines.emplace_back();
+      detail::FormatIntegers(log.formats[entry.format - 1], log.values.data() + entry.at, lines.back());
+    }
+  }
+  return lines;
+}
+
+}  // namespace editor
+
+using namespace editor::detail;
+
+extern "C" void EditorOp_HostShowMessage(const char *text) {
+  RecordCall(HostOrdinal_HostShowMessage, "HostShowMessage", text);
+  if (text == nullptr) Misuse("HostShowMessage of a null text");
+  LogPlainText(text);
+  Transcribe(text);
+}
+
+// Logs the format and then the formatted text.
+extern "C" void EditorOp_HostShowMessageFormatted(HostShort zero, const char *format, ...) {
+  if (format == nullptr) Misuse("HostShowMessageFormatted with a null format");
+  static std::string text;  // reused, so that a sort's half a million texts allocate nothing
+  bool integers = OnlyIntegerConversions(format);
+  std::vector<unsigned long> &values = State().messages.values;
+  size_t first = values.size();
+  va_list arguments;
+  va_start(arguments, format);
+  if (integers) {
+    ReadIntegerValues(format, arguments, values);
+    FormatIntegers(format, values.data() + first, text);
+  } else {
+    FormatWithLibrary(format, arguments, text);
+  }
+  va_end(arguments);
+  RecordCall(HostOrdinal_HostShowMessageFormatted, "HostShowMessageFormatted", zero, format, text.c_str());
+  CheckZero(zero, "HostShowMessageFormatted");
+  if (integers)
+    LogFormattedText(format, first);
+  else
+    LogPlainText(text);
+  Transcribe(text);
+}
