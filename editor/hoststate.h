@@ -85,6 +85,7 @@ struct MessageLog {
   std::vector<std::string_view> formats;                       // each distinct format once, in the pool
   std::unordered_map<std::string_view, uint32_t> formatIndex;  // a format's index in formats
   std::vector<unsigned long> values;  // every conversion's value, as the widest type read
+  uint32_t lastFormat = 0;            // the index in formats of the last text's format
 };
 
 // Everything the host holds.

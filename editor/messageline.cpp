@@ -12,18 +12,20 @@ namespace editor {
 namespace detail {
 
 // Returns true for the progress texts that --quiet-progress leaves out of
-// the transcript.
+// the transcript. A format of integer conversions alone is one exactly when
+// its texts are: a conversion writes digits and a minus sign, and %% a
+// percent sign, none of which the prefixes hold.
 static bool IsProgressText(std::string_view text) {
   for (std::string_view prefix : {"Sorting (", "Preparing for Sort (reading line", "Inserting (line"})
     if (text.substr(0, prefix.size()) == prefix) return true;
   return false;
 }
 
+// Returns true when a text goes into the transcript.
+static bool Transcribed(std::string_view text) { return !(State().quietProgress && IsProgressText(text)); }
+
 // Puts a shown text into the transcript.
-static void Transcribe(std::string_view text) {
-  if (State().quietProgress && IsProgressText(text)) return;
-  Emit("message " + Quote(std::string(text)));
-}
+static void Transcribe(std::string_view text) { Emit("message " + Quote(std::string(text))); }
 
 // Returns true when every conversion of format is %d, %i, %u, %ld, %li, %lu
 // or %%: formats the message log keeps as values.
@@ -134,14 +136,17 @@ static void LogPlainText(std::string_view text) {
 // Keeps a formatted text in the log as its format and the values from first on.
 static void LogFormattedText(const char *format, size_t first) {
   MessageLog &log = State().messages;
-  auto known = log.formatIndex.find(format);
-  uint32_t index;
-  if (known != log.formatIndex.end()) {
-    index = known->second;
-  } else {
-    index = static_cast<uint32_t>(log.formats.size());
-    log.formats.push_back(State().texts.Add(format));
-    log.formatIndex.emplace(log.formats.back(), index);
+  uint32_t index = log.lastFormat;  // most texts repeat the format of the one before
+  if (index >= log.formats.size() || log.formats[index] != format) {
+    auto known = log.formatIndex.find(format);
+    if (known != log.formatIndex.end()) {
+      index = known->second;
+    } else {
+      index = static_cast<uint32_t>(log.formats.size());
+      log.formats.push_back(State().texts.Add(format));
+      log.formatIndex.emplace(log.formats.back(), index);
+    }
+    log.lastFormat = index;
   }
   log.entries.push_back({index + 1, static_cast<uint32_t>(first)});
 }
@@ -171,30 +176,34 @@ extern "C" void EditorOp_HostShowMessage(const char *text) {
   RecordCall(HostOrdinal_HostShowMessage, "HostShowMessage", text);
   if (text == nullptr) Misuse("HostShowMessage of a null text");
   LogPlainText(text);
-  Transcribe(text);
+  if (Transcribed(text)) Transcribe(text);
 }
 
-// Logs the format and then the formatted text.
+// Logs the format and then the formatted text. A text of integer
+// conversions is formatted only when the call log or the transcript takes
+// it; the message log keeps its values.
 extern "C" void EditorOp_HostShowMessageFormatted(HostShort zero, const char *format, ...) {
   if (format == nullptr) Misuse("HostShowMessageFormatted with a null format");
   static std::string text;  // reused, so that a sort's half a million texts allocate nothing
+  HostState &state = State();
   bool integers = OnlyIntegerConversions(format);
-  std::vector<unsigned long> &values = State().messages.values;
-  size_t first = values.size();
+  size_t first = state.messages.values.size();
   va_list arguments;
   va_start(arguments, format);
-  if (integers) {
-    ReadIntegerValues(format, arguments, values);
-    FormatIntegers(format, values.data() + first, text);
-  } else {
+  if (integers)
+    ReadIntegerValues(format, arguments, state.messages.values);
+  else
     FormatWithLibrary(format, arguments, text);
-  }
   va_end(arguments);
+  bool transcribed = Transcribed(integers ? format : text);
+  if (integers && (state.logging || transcribed))
+    FormatIntegers(format, state.messages.values.data() + first, text);
+  // The text is read only while logging, and formatted then.
   RecordCall(HostOrdinal_HostShowMessageFormatted, "HostShowMessageFormatted", zero, format, text.c_str());
   CheckZero(zero, "HostShowMessageFormatted");
   if (integers)
     LogFormattedText(format, first);
   else
     LogPlainText(text);
-  Transcribe(text);
+  if (transcribed) Transcribe(text);
 }

@@ -102,13 +102,16 @@ TEST_F(EditorTest, TheMessageLineKeepsEveryTextAndQuietProgressOnlyThinsTheTrans
   EditorOp_HostShowMessageFormatted(0, "Preparing for Sort (reading line %lu)...", 50ul);
   EditorOp_HostShowMessageFormatted(0, "Sorting (%d - %d) Depth: %ld...", 0, 190, 1l);
   EditorOp_HostShowMessageFormatted(0, "Inserting (line %lu)...", 100ul);
+  EditorOp_HostShowMessageFormatted(0, "Line %d of %d", -1, 2);
+  EditorOp_HostShowMessageFormatted(0, "%d Sorting (%s)", 3, "not progress");
   EditorOp_HostShowMessage("Sort complete");
   EXPECT_EQ(editor::MessageLine(),
             (std::vector<std::string>{"Preparing for Sort...", "Preparing for Sort (reading line 50)...",
                                       "Sorting (0 - 190) Depth: 1...", "Inserting (line 100)...",
-                                      "Sort complete"}));
+                                      "Line -1 of 2", "3 Sorting (not progress)", "Sort complete"}));
   EXPECT_EQ(transcript,
-            (std::vector<std::string>{"message \"Preparing for Sort...\"", "message \"Sort complete\""}));
+            (std::vector<std::string>{"message \"Preparing for Sort...\"", "message \"Line -1 of 2\"",
+                                      "message \"3 Sorting (not progress)\"", "message \"Sort complete\""}));
   EXPECT_THROW(EditorOp_HostShowMessageFormatted(1, "x"), editor::HostMisuse);
 }
 
