@@ -195,7 +195,7 @@ extern "C" void EditorOp_HostShowMessageFormatted(HostShort zero, const char *fo
   else
     FormatWithLibrary(format, arguments, text);
   va_end(arguments);
-  bool transcribed = Transcribed(integers ? format : text);
+  bool transcribed = Transcribed(integers ? std::string_view(format) : std::string_view(text));
   if (integers && (state.logging || transcribed))
     FormatIntegers(format, state.messages.values.data() + first, text);
   // The text is read only while logging, and formatted then.
