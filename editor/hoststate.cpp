@@ -29,10 +29,7 @@ Buffer &CurrentForSetup() {
   return BufferFor(State().current);
 }
 
-Buffer &CurrentForOperation(const char *operation) {
-  if (State().current == 0) Misuse(std::string(operation) + " with no current buffer");
-  return BufferFor(State().current);
-}
+void NoCurrentBuffer(const char *operation) { Misuse(std::string(operation) + " with no current buffer"); }
 
 Buffer &BufferForOperation(HostHandle handle, const char *operation) {
   HostState &state = State();

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "editor.h"
+#include "hostops.h"
 #include "linestore.h"
 #include "textpool.h"
 
@@ -145,8 +146,15 @@ void Emit(const std::string &line);
 Buffer &BufferFor(int handle);
 // The current buffer; throws std::invalid_argument when there is none.
 Buffer &CurrentForSetup();
+// Throws HostMisuse: a host operation with no current buffer.
+[[noreturn]] void NoCurrentBuffer(const char *operation);
 // The current buffer for a host operation; HostMisuse when there is none.
-Buffer &CurrentForOperation(const char *operation);
+// Inline, as nearly every host operation asks for it.
+inline Buffer &CurrentForOperation(const char *operation) {
+  HostState &state = State();
+  if (state.current == 0) NoCurrentBuffer(operation);
+  return *state.buffers[state.current - 1];  // current is 0 or a handle made, and buffers stay
+}
 // The buffer with this handle for a host operation; HostMisuse when unknown.
 Buffer &BufferForOperation(HostHandle handle, const char *operation);
 // Adds the empty buffer HostCreateBuffer makes: it takes the line-end style
@@ -203,16 +211,27 @@ std::string LogArgument(T value) {
 // second half; throws HostMisuse otherwise.
 void CheckBulkOrder(int ordinal);
 
-// Records a host call: checks the bulk order and, while logging is on,
-// appends "ORDINAL NAME ARGUMENTS..." to the call log.
+// Returns true when a call needs CheckBulkOrder: a bracket's first half is
+// open, or the call is a second half.
+inline bool BulkOrderMatters(int ordinal) {
+  return State().bulkHalf != 0 || ordinal == HostOrdinal_HostBulkBeginSecond ||
+         ordinal == HostOrdinal_HostBulkEndSecond;
+}
+
+// Appends "ORDINAL NAME ARGUMENTS..." to the call log.
 template <typename... Args>
-void RecordCall(int ordinal, const char *name, const Args &...args) {
-  CheckBulkOrder(ordinal);
-  HostState &state = State();
-  if (!state.logging) return;
+void LogCall(int ordinal, const char *name, const Args &...args) {
   std::string line = std::to_string(ordinal) + " " + name;
   ((line += ' ', line += LogArgument(args)), ...);
-  state.callLog.push_back(std::move(line));
+  State().callLog.push_back(std::move(line));
+}
+
+// Records a host call: checks the bulk order and, while logging is on,
+// logs the call. Inline: every host operation starts with it.
+template <typename... Args>
+inline void RecordCall(int ordinal, const char *name, const Args &...args) {
+  if (BulkOrderMatters(ordinal)) CheckBulkOrder(ordinal);
+  if (State().logging) LogCall(ordinal, name, args...);
 }
 
 // ---- Memory (memory.cpp) -------------------------------------------------------
