@@ -3,7 +3,6 @@
 // changed line is written to the text pool as a new text, and a line that
 // is cut short or split stays a view of the text it was part of.
 #include <algorithm>
-#include <cstring>
 
 #include "hoststate.h"
 

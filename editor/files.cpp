@@ -1,5 +1,4 @@
 // Reading a file into a buffer and writing a buffer to a file.
-#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <limits>
