@@ -27,23 +27,12 @@ static bool Transcribed(std::string_view text) { return !(State().quietProgress 
 // Puts a shown text into the transcript.
 static void Transcribe(std::string_view text) { Emit("message " + Quote(std::string(text))); }
 
-// Returns true when every conversion of format is %d, %i, %u, %ld, %li, %lu
-// or %%: formats the message log keeps as values.
-static bool OnlyIntegerConversions(const char *format) {
-  for (const char *p = std::strchr(format, '%'); p != nullptr; p = std::strchr(p + 1, '%')) {
-    p++;
-    if (*p == '%') continue;
-    if (*p == 'l') p++;
-    if (*p != 'd' && *p != 'i' && *p != 'u') return false;
-  }
-  return true;
-}
-
-// Calls step(isLong, isUnsigned) for each conversion of a format that
-// OnlyIntegerConversions accepts, and literal(c) for each other character
-// it writes.
+// Calls literal(c) for each character a format writes as it stands and
+// step(isLong, isUnsigned) for each of its conversions, as long as these
+// are %d, %i, %u, %ld, %li, %lu or %%. Returns false at the first other
+// conversion, true when there is none.
 template <typename Literal, typename Step>
-static void WalkIntegerFormat(std::string_view format, Literal literal, Step step) {
+static bool WalkIntegerFormat(std::string_view format, Literal literal, Step step) {
   for (size_t k = 0; k < format.size(); k++) {
     if (format[k] != '%') {
       literal(format[k]);
@@ -56,8 +45,17 @@ static void WalkIntegerFormat(std::string_view format, Literal literal, Step ste
     }
     bool isLong = k < format.size() && format[k] == 'l';
     if (isLong) k++;
-    step(isLong, k < format.size() && format[k] == 'u');
+    if (k == format.size() || (format[k] != 'd' && format[k] != 'i' && format[k] != 'u')) return false;
+    step(isLong, format[k] == 'u');
   }
+  return true;
+}
+
+// Returns true when every conversion of format is an integer one that
+// WalkIntegerFormat takes: formats the message log keeps as values.
+static bool OnlyIntegerConversions(const char *format) {
+  return WalkIntegerFormat(
+      format, [](char) {}, [](bool, bool) {});
 }
 
 // Appends the values a format that OnlyIntegerConversions accepts reads,

@@ -2,7 +2,6 @@
 #include "textpool.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace editor {
 
@@ -12,7 +11,9 @@ constexpr size_t kPoolBlockBytes = 1 << 20;
 char *TextPool::Room(size_t needed) {
   if (current_ == nullptr || capacity_ - used_ < needed) {
     size_t size = std::max(kPoolBlockBytes, needed);
-    current_ = const_cast<char *>(Adopt(std::unique_ptr<char[]>(new char[size]), size));  // not zeroed
+    std::unique_ptr<char[]> block(new char[size]);  // not zeroed
+    current_ = block.get();
+    Adopt(std::move(block), size);
     used_ = 0;
     capacity_ = size;
   }
@@ -31,11 +32,9 @@ std::string_view TextPool::Add(std::initializer_list<std::string_view> parts) {
   return std::string_view(copy, length);
 }
 
-const char *TextPool::Adopt(std::unique_ptr<char[]> block, size_t size) {
-  const char *start = block.get();
+void TextPool::Adopt(std::unique_ptr<char[]> block, size_t size) {
+  blocks_.emplace(block.get(), size);
   owned_.push_back(std::move(block));
-  blocks_.emplace(start, size);
-  return start;
 }
 
 bool TextPool::Inside(const char *p, const char *start, size_t size) {

@@ -31,7 +31,7 @@ class TextPool {
   // Takes a filled block of `size` bytes into the pool. Views of it are
   // texts of the pool only where a NUL follows them within the block; the
   // caller arranges that before handing the block over.
-  const char *Adopt(std::unique_ptr<char[]> block, size_t size);
+  void Adopt(std::unique_ptr<char[]> block, size_t size);
 
   // Returns true when text is a view of the pool and a NUL follows it there,
   // so that its data can be handed out as a C string of exactly its bytes.
