@@ -45,13 +45,26 @@ const char *HelpCommandName(UINT command) {
   return word;
 }
 
+// The system's shared arrow and wait cursors. A shared cursor keeps its handle
+// for the life of the process, so each is looked up once: under Wine a
+// LoadCursor costs a round trip to the window system, and the busy cursor is
+// set tens of thousands of times in a big sort.
+struct SharedCursors {
+  HCURSOR arrow;
+  HCURSOR wait;
+};
+const SharedCursors &SystemCursors() {
+  static const SharedCursors cursors = {LoadCursorA(nullptr, IDC_ARROW), LoadCursorA(nullptr, IDC_WAIT)};
+  return cursors;
+}
+
 // The transcript line for a cursor put on screen: the system arrow is the
 // cursor being restored, as in the native stand-in, where it is the cursor
 // on screen before the first SetCursor.
 std::string CursorLine(HCURSOR cursor) {
   if (!cursor) return "cursor none";
-  if (cursor == LoadCursorA(nullptr, IDC_ARROW)) return "cursor restore";
-  if (cursor == LoadCursorA(nullptr, IDC_WAIT)) return "cursor wait";
+  if (cursor == SystemCursors().arrow) return "cursor restore";
+  if (cursor == SystemCursors().wait) return "cursor wait";
   auto found = ModuleCursors.find(cursor);
   if (found != ModuleCursors.end()) return "cursor " + std::to_string(found->second);
   char line[48];
