@@ -131,7 +131,7 @@ INT_PTR WINAPI RecordDialogBoxParam(HINSTANCE instance, LPCSTR name, HWND owner,
     CurrentFaults().failNextDialog = false;
   } else {
     // The cursor on screen before the dialog is the arrow, as natively.
-    SetCursor(LoadCursorA(nullptr, IDC_ARROW));
+    SetCursor(SystemCursors().arrow);
     EnterModal(ModalKind::Dialog);
     result = DialogBoxParamA(instance, name, RealOwner(owner), proc, init);
     LeaveModal();
