@@ -38,11 +38,10 @@ int NewBuffer(const std::string &name, const std::vector<std::string> &lines, bo
   return buffer.handle;
 }
 
-void SetEol(bool crlf) { detail::CurrentForSetup().crlf = crlf; }
+void SetEol(bool crlf) { detail::SetLineEnds(detail::CurrentForSetup(), crlf); }
 
 void SetTabs(int interval) {
-  if (interval < 1)
-    throw std::invalid_argument("tab interval must be at least 1: " + std::to_string(interval));
+  detail::CheckTabInterval(interval);
   detail::CurrentForSetup().tabs = detail::TabStops{interval, {}};
 }
 
@@ -72,6 +71,12 @@ static void CheckSelection(const Buffer &buffer, int firstLine, int firstColumn,
 
 void SelectType(int type, int firstLine, int firstColumn, int lastLine, int lastColumn) {
   Buffer &buffer = detail::CurrentForSetup();
+  // The host answers with the type the extension reads from its record, so a
+  // type the record's field cannot hold is refused, not cut to another.
+  if (type != static_cast<SortFlag>(type))
+    throw std::invalid_argument("selection type " + std::to_string(type) +
+                                " does not fit the selection record's " +
+                                std::to_string(sizeof(SortFlag) * 8) + "-bit type field");
   CheckSelection(buffer, firstLine, firstColumn, lastLine, lastColumn);
   buffer.selection = Selection{type, firstLine, firstColumn, lastLine, lastColumn};
   buffer.hasSelection = true;

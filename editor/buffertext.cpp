@@ -3,6 +3,8 @@
 // changed line is written to the text pool as a new text, and a line that
 // is cut short or split stays a view of the text it was part of.
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 
 #include "hoststate.h"
 
@@ -10,11 +12,16 @@ namespace editor {
 namespace detail {
 
 void SetLines(Buffer &buffer, const std::vector<std::string> &lines) {
-  std::vector<std::string_view> pieces;
+  std::vector<StoredLine> pieces;
   pieces.reserve(lines.size() + 1);
-  for (const std::string &line : lines) pieces.push_back(State().texts.Add(line));
-  pieces.emplace_back();  // what follows the last line end: nothing
+  for (const std::string &line : lines) pieces.push_back({State().texts.Add(line), buffer.crlf});
+  pieces.push_back({"", buffer.crlf});  // what follows the last line end: nothing
   buffer.pieces.assign(std::move(pieces));
+}
+
+void SetLineEnds(Buffer &buffer, bool crlf) {
+  buffer.crlf = crlf;
+  for (size_t k = 0; k < buffer.pieces.size(); k++) buffer.pieces.setCrlf(k, crlf);
 }
 
 HostLong LineCount(const Buffer &buffer) {
@@ -56,9 +63,13 @@ static std::vector<std::string_view> SplitAtLineEnds(std::string_view text) {
 }
 
 // Makes sure the cursor's line exists and reaches the cursor's column,
-// adding empty lines and padding with spaces.
+// adding empty lines, each ended with the buffer's line end, and padding
+// with spaces.
 static void ReachCursor(Buffer &buffer) {
-  while (buffer.pieces.size() < static_cast<size_t>(buffer.cursorLine)) buffer.pieces.push_back("");
+  while (buffer.pieces.size() < static_cast<size_t>(buffer.cursorLine)) {
+    buffer.pieces.setCrlf(buffer.pieces.size() - 1, buffer.crlf);  // the old last piece gains a line end
+    buffer.pieces.push_back("", buffer.crlf);
+  }
   size_t index = static_cast<size_t>(buffer.cursorLine - 1);
   std::string_view line = buffer.pieces.at(index);
   size_t column = static_cast<size_t>(buffer.cursorColumn - 1);
@@ -80,9 +91,13 @@ void InsertAtCursor(Buffer &buffer, std::string_view text) {
     buffer.cursorColumn += static_cast<HostLong>(text.size());
     return;
   }
+  // An inserted line end, "\n" or "\r\n" alike, is one in the buffer's style;
+  // the line end the line had stays behind its suffix.
+  bool endAfter = buffer.pieces.crlf(index);
   if (text == "\n" || text == "\r\n") {  // a line end alone splits the line and copies nothing
     buffer.pieces.set(index, prefix);
-    buffer.pieces.insert(index + 1, suffix);
+    buffer.pieces.setCrlf(index, buffer.crlf);
+    buffer.pieces.insert(index + 1, suffix, endAfter);
     buffer.cursorLine++;
     buffer.cursorColumn = 1;
     return;
@@ -90,8 +105,9 @@ void InsertAtCursor(Buffer &buffer, std::string_view text) {
   std::vector<std::string_view> segments = SplitAtLineEnds(text);
   size_t last = segments.size() - 1;
   buffer.pieces.set(index, pool.Add({prefix, segments[0]}));
-  for (size_t k = 1; k < last; k++) buffer.pieces.insert(index + k, pool.Add(segments[k]));
-  buffer.pieces.insert(index + last, pool.Add({segments[last], suffix}));
+  buffer.pieces.setCrlf(index, buffer.crlf);
+  for (size_t k = 1; k < last; k++) buffer.pieces.insert(index + k, pool.Add(segments[k]), buffer.crlf);
+  buffer.pieces.insert(index + last, pool.Add({segments[last], suffix}), endAfter);
   buffer.cursorLine += static_cast<HostLong>(last);
   buffer.cursorColumn = static_cast<HostLong>(segments[last].size()) + 1;
 }
@@ -103,8 +119,9 @@ static void DeleteLines(Buffer &buffer, HostLong first, HostLong last) {
   if (from >= to) return;
   bool tailRemoved = to == buffer.pieces.size();
   buffer.pieces.erase(from, to - from);
-  // The last line had no line end; what stays now ends with one.
-  if (tailRemoved) buffer.pieces.push_back("");
+  // The last line had no line end; what stays now ends with the line end of
+  // the line before the deleted ones.
+  if (tailRemoved) buffer.pieces.push_back("", buffer.crlf);
 }
 
 // Removes columns first..last of lines firstLine..lastLine.
@@ -149,23 +166,26 @@ HostLong WidestInCharacters(const Buffer &buffer, HostLong first, HostLong last)
   return widest;
 }
 
-// The width of a text in display columns, tabs expanded by the buffer's stops.
-static HostLong DisplayWidth(const Buffer &buffer, std::string_view text) {
-  HostLong column = 1;
+// The width of a text in display columns, tabs expanded by the buffer's
+// stops, in 64 bits: wide tabs over a long line can pass any 32-bit column.
+static int64_t DisplayWidth(const Buffer &buffer, std::string_view text) {
+  int64_t column = 1;
   for (size_t from = 0;;) {  // from tab to tab
     size_t tab = text.find('\t', from);
-    if (tab == std::string_view::npos) return column - 1 + static_cast<HostLong>(text.size() - from);
-    column = NextTabStop(buffer.tabs, column + static_cast<HostLong>(tab - from));
+    if (tab == std::string_view::npos) return column - 1 + static_cast<int64_t>(text.size() - from);
+    column = NextStopAfter(buffer.tabs, column + static_cast<int64_t>(tab - from));
     from = tab + 1;
   }
 }
 
 HostLong WidestInDisplayColumns(const Buffer &buffer, HostLong first, HostLong last) {
-  HostLong widest = 0;
+  int64_t widest = 0;
   last = std::min(last, LineCount(buffer));
   for (HostLong line = std::max<HostLong>(first, 1); line <= last; line++)
     widest = std::max(widest, DisplayWidth(buffer, buffer.pieces.at(line - 1)));
-  return widest;
+  // A width past the last 32-bit column is reported as that column: a line
+  // has fewer characters than display columns, so it is still read whole.
+  return static_cast<HostLong>(std::min<int64_t>(widest, std::numeric_limits<HostLong>::max()));
 }
 
 }  // namespace detail

@@ -52,7 +52,8 @@ void Reset();
 // current. Returns its handle (1, 2, 3 ... in order of creation).
 int NewBuffer(const std::string &name, const std::vector<std::string> &lines, bool crlf = false);
 
-// Line-end style of the current buffer.
+// Line-end style of the current buffer, which also becomes the line end of
+// every line it has.
 void SetEol(bool crlf);
 // Tab stops of the current buffer at 1+N, 1+2N, ... (N >= 1).
 void SetTabs(int interval);
@@ -65,7 +66,8 @@ void SetTabStops(const std::vector<int> &stops);
 void SelectNone();
 void SelectLines(int first, int last);                                           // type 3
 void SelectBlock(int firstLine, int firstColumn, int lastLine, int lastColumn);  // type 4
-// A selection of any type; every type other than 4 is whole lines.
+// A selection of any type the selection record can hold (in the 16-bit
+// profile a 16-bit value); every type other than 4 is whole lines.
 void SelectType(int type, int firstLine, int firstColumn, int lastLine, int lastColumn);
 
 // The selection of a buffer as the host reports it (HostGetSelection).
@@ -94,15 +96,17 @@ bool BufferCrlf(int buffer);
 std::pair<int, int> Cursor(int buffer);
 
 // Reads a file into a new current buffer named after the file (without its
-// folders). Lines break at "\n" and "\r\n"; the style is that of the first
-// line end ("\n" when there is none). Returns "" or the reason it could not:
-// files that cannot be read and files holding a NUL byte are refused, and
-// nothing is loaded then.
+// folders). Lines break at "\n" and "\r\n", and each keeps its own line end;
+// the buffer's style is that of the first line end ("\n" when there is none).
+// A UTF-8 byte-order mark at the start is kept as the buffer's, not as text of
+// line 1. Returns "" or the reason it could not: files that cannot be read
+// and files holding a NUL byte are refused, and nothing is loaded then.
 std::string LoadFile(const std::string &path);
 // The same, with the buffer's name given.
 std::string LoadFile(const std::string &path, const std::string &name);
-// Writes the current buffer to a file with its line-end style. Returns "" or
-// the reason it could not.
+// Writes the current buffer to a file: its byte-order mark if it was loaded
+// with one, then each line with its own line end. A file loaded and saved
+// unchanged gets the same bytes. Returns "" or the reason it could not.
 std::string SaveFile(const std::string &path);
 
 // ---- What the extension did ------------------------------------------------------

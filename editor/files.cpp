@@ -28,25 +28,28 @@ static std::string FileNameOf(const std::string &path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// Splits a file's size bytes into pieces at "\n" and "\r\n", in place: each
-// line end becomes a NUL, and the spare byte behind the bytes another one, so
-// that every piece is a text ended by a NUL. crlf tells whether the first
-// line end was "\r\n". Returns views of the pieces.
-static std::vector<std::string_view> SplitFile(char *bytes, size_t size, bool &crlf) {
-  std::vector<std::string_view> pieces;
+// The UTF-8 byte-order mark, which some editors put at the start of a file.
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// Splits the size bytes from `from` into pieces at "\n" and "\r\n", in place:
+// each line end becomes a NUL, and the spare byte behind the bytes another
+// one, so that every piece is a text ended by a NUL. Each piece keeps the kind
+// of line end that followed it; crlf tells whether the first was "\r\n".
+// Returns the pieces.
+static std::vector<StoredLine> SplitFile(char *from, size_t size, bool &crlf) {
+  std::vector<StoredLine> pieces;
   crlf = false;
-  char *from = bytes;
-  char *stop = bytes + size;
+  char *stop = from + size;
   for (char *end; (end = static_cast<char *>(std::memchr(from, '\n', static_cast<size_t>(stop - from))));) {
     bool pair = end > from && end[-1] == '\r';
     if (pieces.empty()) crlf = pair;
     char *lineEnd = pair ? end - 1 : end;
     *lineEnd = '\0';
-    pieces.emplace_back(from, static_cast<size_t>(lineEnd - from));
+    pieces.push_back({std::string_view(from, static_cast<size_t>(lineEnd - from)), pair});
     from = end + 1;
   }
   *stop = '\0';
-  pieces.emplace_back(from, static_cast<size_t>(stop - from));
+  pieces.push_back({std::string_view(from, static_cast<size_t>(stop - from)), crlf});
   return pieces;
 }
 
@@ -60,11 +63,15 @@ std::string LoadFile(const std::string &path, const std::string &name) {
   if (nul != nullptr)
     return path + " holds a NUL byte at offset " +
            std::to_string(static_cast<const char *>(nul) - bytes.get()) + "; a buffer cannot hold it";
+  bool mark = std::string_view(bytes.get(), size).substr(0, kByteOrderMark.size()) == kByteOrderMark;
+  size_t skipped = mark ? kByteOrderMark.size() : 0;
   bool crlf = false;
-  std::vector<std::string_view> pieces = SplitFile(bytes.get(), size, crlf);
+  std::vector<StoredLine> pieces = SplitFile(bytes.get() + skipped, size - skipped, crlf);
   detail::State().texts.Adopt(std::move(bytes), size + 1);
   int handle = NewBuffer(name, {}, crlf);
-  detail::BufferFor(handle).pieces.assign(std::move(pieces));
+  detail::Buffer &buffer = detail::BufferFor(handle);
+  buffer.pieces.assign(std::move(pieces));
+  buffer.byteOrderMark = mark;
   return "";
 }
 
@@ -72,13 +79,13 @@ std::string SaveFile(const std::string &path) {
   const detail::Buffer &buffer = detail::CurrentForSetup();
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   if (!out) return "cannot write " + path;
-  const char *lineEnd = buffer.crlf ? "\r\n" : "\n";
   // Written in chunks of about kSaveChunk bytes: few writes, little memory.
   constexpr size_t kSaveChunk = 1 << 20;
   std::string chunk;
   chunk.reserve(kSaveChunk * 2);
+  if (buffer.byteOrderMark) chunk += kByteOrderMark;
   for (size_t k = 0; k < buffer.pieces.size() && out; k++) {
-    if (k > 0) chunk += lineEnd;
+    if (k > 0) chunk += buffer.pieces.crlf(k - 1) ? "\r\n" : "\n";
     chunk += buffer.pieces.at(k);
     if (chunk.size() < kSaveChunk) continue;
     out.write(chunk.data(), static_cast<std::streamsize>(chunk.size()));

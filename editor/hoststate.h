@@ -3,8 +3,11 @@
 // A buffer holds its text as pieces: the text split at every line end, so
 // that the last piece is what follows the last line end (empty when the text
 // ends with one). Its lines are the pieces without that last one when it is
-// empty; a buffer with no text has one empty line. Line ends are not stored:
-// the buffer's style decides what a saved file gets and what op 73 answers.
+// empty; a buffer with no text has one empty line. Each piece but the last
+// keeps the kind of line end that follows it ("\n" or "\r\n"), so that a
+// file is saved with the bytes it was loaded with; the buffer's style (its
+// first line end when loaded) is what op 73 answers and what lines that are
+// added without a line end of their own get.
 // Each piece is a view of a text in the host's text pool (textpool.h), and
 // lies within that text: the byte behind a piece can always be read.
 #ifndef LINARR_EDITOR_HOSTSTATE_H
@@ -39,8 +42,9 @@ struct TabStops {
 struct Buffer {
   int handle = 0;
   std::string name;
-  LineStore pieces;  // the text split at line ends; never empty
-  bool crlf = false;
+  LineStore pieces;            // the text split at line ends, each with its own; never empty
+  bool crlf = false;           // the buffer's line-end style: "\r\n" when set, else "\n"
+  bool byteOrderMark = false;  // loaded from a file that began with a UTF-8 byte-order mark
   TabStops tabs;
   bool hasSelection = false;
   Selection selection;  // as set; whole-line types are widened when reported
@@ -163,8 +167,10 @@ Buffer &AddCreatedBuffer(const std::string &name);
 
 // ---- Text of a buffer (buffertext.cpp) --------------------------------------
 
-// Makes a buffer's text from whole lines, each ended by a line end.
+// Makes a buffer's text from whole lines, each ended by the buffer's line end.
 void SetLines(Buffer &buffer, const std::vector<std::string> &lines);
+// Makes crlf the buffer's line-end style and the line end of every line.
+void SetLineEnds(Buffer &buffer, bool crlf);
 // Number of lines (at least 1).
 HostLong LineCount(const Buffer &buffer);
 // The lines without line ends.
@@ -180,13 +186,20 @@ void InsertAtCursor(Buffer &buffer, std::string_view text);
 void DeleteSelected(Buffer &buffer);
 // The widest of lines first..last (within the buffer), in characters.
 HostLong WidestInCharacters(const Buffer &buffer, HostLong first, HostLong last);
-// The widest of lines first..last, in display columns with tabs expanded.
+// The widest of lines first..last, in display columns with tabs expanded, at
+// most the last 32-bit column.
 HostLong WidestInDisplayColumns(const Buffer &buffer, HostLong first, HostLong last);
 
 // ---- Tab stops (tabstops.cpp) -------------------------------------------------
 
-// The first tab stop after column.
+// The first tab stop after column, in 64 bits: never short, however far.
+int64_t NextStopAfter(const TabStops &tabs, int64_t column);
+// The host's answer for a 32-bit column, read as unsigned: the first stop
+// after it, modulo 2^32 (see tabstops.cpp).
 HostLong NextTabStop(const TabStops &tabs, HostLong column);
+// Checks a tab interval: at least 1, and its first stop within 32-bit
+// columns. Throws std::invalid_argument otherwise.
+void CheckTabInterval(int interval);
 // Checks a stop list: not empty, increasing, each above 1. Throws
 // std::invalid_argument otherwise.
 void CheckTabStops(const std::vector<int> &stops);

@@ -6,7 +6,8 @@
 // gap buffer keeps a hole at the place of the last edit, so that a run of
 // edits at neighbouring lines costs constant time each, and reading any line
 // never moves anything. A line is a view of its text, which the buffer's
-// owner keeps (see textpool.h); the store holds only the views.
+// owner keeps (see textpool.h), and the kind of line end that follows it;
+// the store holds only the views and those marks.
 #ifndef LINARR_EDITOR_LINESTORE_H
 #define LINARR_EDITOR_LINESTORE_H
 
@@ -19,28 +20,41 @@
 
 namespace editor {
 
+// One line of a store: its text and the line end that follows it.
+struct StoredLine {
+  std::string_view text;
+  bool crlf = false;  // the line end after it is "\r\n"; else "\n"
+};
+
 class LineStore {
  public:
   // Number of lines held.
   size_t size() const { return slots_.size() - gapLength_; }
 
-  // Line i (0-based); i must be below size().
-  std::string_view at(size_t i) const { return slots_[Slot(i)]; }
-  // Makes line i (0-based, below size()) the given text.
-  void set(size_t i, std::string_view line) { slots_[Slot(i)] = line; }
+  // The text of line i (0-based); i must be below size().
+  std::string_view at(size_t i) const { return slots_[Slot(i)].text; }
+  // Makes the text of line i (0-based, below size()) the given text; its line
+  // end stays.
+  void set(size_t i, std::string_view line) { slots_[Slot(i)].text = line; }
 
-  // Inserts a line before line i (i == size() appends).
-  void insert(size_t i, std::string_view line) {
+  // Whether the line end after line i (below size()) is "\r\n".
+  bool crlf(size_t i) const { return slots_[Slot(i)].crlf; }
+  // Makes the line end after line i (below size()) "\r\n" or "\n".
+  void setCrlf(size_t i, bool crlf) { slots_[Slot(i)].crlf = crlf; }
+
+  // Inserts a line before line i (i == size() appends), followed by the line
+  // end crlf chooses.
+  void insert(size_t i, std::string_view line, bool crlf = false) {
     if (i > size()) throw std::out_of_range("LineStore::insert past the end");
     if (gapLength_ == 0) Grow(1);
     MoveGap(i);
-    slots_[gapStart_] = line;
+    slots_[gapStart_] = StoredLine{line, crlf};
     gapStart_++;
     gapLength_--;
   }
 
   // Appends a line at the end.
-  void push_back(std::string_view line) { insert(size(), line); }
+  void push_back(std::string_view line, bool crlf = false) { insert(size(), line, crlf); }
 
   // Removes count lines starting at line first.
   void erase(size_t first, size_t count) {
@@ -50,7 +64,7 @@ class LineStore {
   }
 
   // Replaces the whole content.
-  void assign(std::vector<std::string_view> lines) {
+  void assign(std::vector<StoredLine> lines) {
     slots_ = std::move(lines);
     gapStart_ = slots_.size();
     gapLength_ = 0;
@@ -82,7 +96,7 @@ class LineStore {
   // Makes the gap at least `needed` slots long, doubling the storage.
   void Grow(size_t needed) {
     size_t extra = std::max(needed, std::max<size_t>(16, size()));
-    std::vector<std::string_view> slots(slots_.size() + extra);
+    std::vector<StoredLine> slots(slots_.size() + extra);
     for (size_t k = 0; k < gapStart_; k++) slots[k] = slots_[k];
     size_t tail = slots_.size() - gapStart_ - gapLength_;
     for (size_t k = 0; k < tail; k++) slots[slots.size() - tail + k] = slots_[gapStart_ + gapLength_ + k];
@@ -90,9 +104,9 @@ class LineStore {
     slots_ = std::move(slots);
   }
 
-  std::vector<std::string_view> slots_;  // the lines, with the gap's unused slots among them
-  size_t gapStart_ = 0;                  // first slot of the gap
-  size_t gapLength_ = 0;                 // number of unused slots
+  std::vector<StoredLine> slots_;  // the lines, with the gap's unused slots among them
+  size_t gapStart_ = 0;            // first slot of the gap
+  size_t gapLength_ = 0;           // number of unused slots
 };
 
 }  // namespace editor

@@ -1,5 +1,6 @@
-// Loading files into buffers and saving them: line-end styles, a last line
-// without a line end, and files with NUL bytes refused.
+// Loading files into buffers and saving them: each line's own line end, a
+// last line without a line end, a byte-order mark, and files with NUL bytes
+// refused.
 #include <fstream>
 #include <sstream>
 
@@ -53,8 +54,20 @@ TEST_F(EditorFiles, LoadReadsLinesAndTheFirstLineEndsStyleAndSaveWritesThemBack)
   }
 }
 
-TEST_F(EditorFiles, SaveKeepsTheStyleAndALastLineWithoutLineEnd) {
-  for (const char *bytes : {"b\r\na\r\n", "b\na", "x\r\ny", ""}) {
+TEST_F(EditorFiles, SaveWritesBackTheBytesItLoaded) {
+  const std::string files[] = {
+      "b\r\na\r\n",
+      "b\na",
+      "x\r\ny",
+      "",
+      "a\nb\r\nc\n",            // a \r\n among \n line ends keeps its \r
+      "a\r\nb\nc\r\nd",         // and the other way round
+      "last ends in a lone\r",  // a lone \r is text, not a line end
+      "\r\n\r\r\n\n",
+      "\xEF\xBB\xBFmarked\r\nfile\n",  // a byte-order mark is written back first
+      "\xEF\xBB\xBF",
+  };
+  for (const std::string &bytes : files) {
     std::string path = WriteFile("in", bytes);
     ASSERT_EQ(editor::LoadFile(path), "");
     std::string out = ::testing::TempDir() + "editor_files_out";
@@ -71,6 +84,27 @@ TEST_F(EditorFiles, ABigFileOfManyLinesComesBackByteForByte) {
   std::string out = ::testing::TempDir() + "editor_files_big_out";
   ASSERT_EQ(editor::SaveFile(out), "");
   EXPECT_EQ(ReadBack(out), bytes);
+}
+
+TEST_F(EditorFiles, AByteOrderMarkIsTheFilesNotTextOfLineOne) {
+  ASSERT_EQ(editor::LoadFile(WriteFile("mark",
+                                       "\xEF\xBB\xBF"
+                                       "b\na\n")),
+            "");
+  EXPECT_EQ(editor::Lines(editor::CurrentBuffer()), (Lines{"b", "a"}));
+  EditorOp_HostGotoPosition(1, 1);
+  EXPECT_STREQ(EditorOp_HostReadText(10), "b");
+}
+
+TEST_F(EditorFiles, EditedLinesKeepTheirNeighboursLineEnds) {
+  ASSERT_EQ(editor::LoadFile(WriteFile("mixed", "one\ntwo\r\nthree\n")), "");
+  EditorOp_HostGotoPosition(1, 4);
+  EditorOp_HostInsertText("\r\n");  // in a "\n" buffer: a "\n" line end
+  EditorOp_HostGotoPosition(3, 1);
+  EditorOp_HostInsertText("2 ");
+  std::string out = ::testing::TempDir() + "editor_files_mixed_out";
+  ASSERT_EQ(editor::SaveFile(out), "");
+  EXPECT_EQ(ReadBack(out), "one\n\n2 two\r\nthree\n");
 }
 
 TEST_F(EditorFiles, SavedEditsUseTheBuffersLineEnd) {

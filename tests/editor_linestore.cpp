@@ -53,17 +53,17 @@ TEST(EditorLineStore, EditsAnywhereMatchAPlainVector) {
 
 TEST(EditorLineStore, AssignedLinesCanBeEditedAnywhere) {
   editor::LineStore store;
-  store.assign({"a", "b", "c", "d"});
+  store.assign({{"a"}, {"b"}, {"c"}, {"d"}});
   store.erase(1, 2);
   EXPECT_EQ(Contents(store), (std::vector<std::string>{"a", "d"}));
-  store.assign({"a", "b"});
+  store.assign({{"a"}, {"b"}});
   store.insert(1, "x");
   EXPECT_EQ(Contents(store), (std::vector<std::string>{"a", "x", "b"}));
 }
 
 TEST(EditorLineStore, OutOfRangeUseThrows) {
   editor::LineStore store;
-  store.assign({"a", "b"});
+  store.assign({{"a"}, {"b"}});
   EXPECT_THROW(store.at(2), std::out_of_range);
   EXPECT_THROW(store.insert(3, "c"), std::out_of_range);
   EXPECT_THROW(store.erase(1, 2), std::out_of_range);

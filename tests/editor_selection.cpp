@@ -23,6 +23,10 @@ const WidthCase kWidths[] = {
     {{"\t\t\tx"}, {3, 10}, 17},  // 3, 10, then the last interval again: 17
     {{"\t"}, {5}, 5},            // every 5 columns: the tab runs to column 6
     {{"ab\t", "abcdefghij"}, {}, 10},
+    // Wider than 32-bit columns: the last column, which still covers every
+    // character of the line.
+    {{"zz", "\tabc"}, {2147483646}, 2147483647},
+    {{"\t\t\t"}, {1000000000}, 2147483647},
 };
 
 void PrintTo(const WidthCase &c, std::ostream *out) { *out << ::testing::PrintToString(c.lines); }
@@ -161,6 +165,35 @@ TEST_F(EditorTest, NextTabStopIsAlwaysAfterTheColumn) {
   EXPECT_THROW(editor::SetTabStops({5, 5}), std::invalid_argument);
   EXPECT_THROW(editor::SetTabStops({1}), std::invalid_argument);
   EXPECT_THROW(editor::SetTabs(0), std::invalid_argument);
+  // The first stop must be a 32-bit column.
+  EXPECT_THROW(editor::SetTabs(2147483647), std::invalid_argument);
+  EXPECT_NO_THROW(editor::SetTabs(2147483646));
+}
+
+TEST_F(EditorTest, StopsBeyondThirtyTwoBitsComeBackSoThatTheWidthIsTrue) {
+  editor::NewBuffer("far", {"a"});
+  // Columns are read as unsigned; the stop comes back modulo 2^32, so that
+  // stop minus column in 32-bit arithmetic is the tab's width.
+  const uint32_t columns[] = {2147483647u, 2147483648u, 4294967290u, 4294967295u};
+  for (uint32_t column : columns) {
+    HostLong stop = EditorOp_HostNextTabStop(static_cast<HostLong>(column));
+    uint32_t width = static_cast<uint32_t>(stop) - column;
+    EXPECT_EQ(width, 8 - (column - 1) % 8) << column;
+  }
+}
+
+TEST_F(EditorTest, ASelectionTypeTheRecordCannotHoldIsRefused) {
+  editor::NewBuffer("types", {"a", "b"});
+  EXPECT_NO_THROW(editor::SelectType(32767, 1, 1, 2, 1));
+  EXPECT_NO_THROW(editor::SelectType(-32768, 1, 1, 2, 1));
+#if defined(LINARR_PROFILE16)
+  // 65540 would reach the extension as 4, a column block, while the host
+  // treated it as lines.
+  EXPECT_THROW(editor::SelectType(65540, 1, 1, 2, 1), std::invalid_argument);
+  EXPECT_THROW(editor::SelectType(32768, 1, 1, 2, 1), std::invalid_argument);
+#else
+  EXPECT_NO_THROW(editor::SelectType(65540, 1, 1, 2, 1));
+#endif
 }
 
 TEST_F(EditorTest, TheWholeBufferStepsGoToTheHostInTheirOrder) {

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 
 #include "dialog/dialogstate.h"
 #include "editor/editor.h"
@@ -79,6 +81,20 @@ TEST(WholeSort, LineEndsFollowTheBuffersStyleAskedAfreshForEveryLine) {
     EXPECT_EQ(CallsStartingWith(lineEnd), 2) << "crlf " << crlf;
     EXPECT_EQ(CallsStartingWith("73 "), 2) << "crlf " << crlf;
   }
+}
+
+TEST(WholeSort, LinesOutsideTheRangeKeepTheirOwnLineEnds) {
+  std::string path = ::testing::TempDir() + "whole_sort_mixed";
+  std::ofstream(path, std::ios::binary) << "keep\r\nc\nb\r\na\nkeep too\r\n";
+  SortSession session;
+  ASSERT_EQ(editor::LoadFile(path), "");
+  editor::SelectLines(2, 4);
+  session.Click(IDOK).RunSort();
+  ASSERT_EQ(editor::SaveFile(path), "");
+  std::ifstream in(path, std::ios::binary);
+  std::string saved((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // The sorted lines get the buffer's line end, the file's first.
+  EXPECT_EQ(saved, "keep\r\na\r\nb\r\nc\r\nkeep too\r\n");
 }
 
 TEST(WholeSort, NoSelectionSortsTheWholeBufferWhateverTheRangeButtonsSay) {
