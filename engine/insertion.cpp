@@ -38,7 +38,7 @@ static SortFlag RangeIsColumnBlock(void) { return SortState.Selection.Type == SE
 static void WriteSortedLines(HostLong firstLine, HostLong startColumn) {
   SortFlag block = RangeIsColumnBlock();
   for (SortCount i = 0; i < SortState.LineCount; i++) {
-    HostLong line = firstLine + (HostLong)i;
+    HostLong line = HostLongAdd(firstLine, i);
     if (i % LOOK_AHEAD_LINES == 0) LookAhead(i);
     if (block) HostGotoPosition(line, startColumn);
     HostInsertText(SortState.LineTable[i]);

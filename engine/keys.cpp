@@ -44,12 +44,14 @@ static SortCount TabWidthTableLength;
 
 // Returns how many spaces a tab expands to at the host column `column`: the
 // next tab stop the host reports, minus the column.
-static HostLong TabWidthAtColumn(HostLong column) { return HostNextTabStop(column) - column; }
+static HostLong TabWidthAtColumn(HostLong column) {
+  return HostLongDifference(HostNextTabStop(column), column);
+}
 
 // Returns the host column of the 0-based output position `position` of a
 // captured text, counted from the Selection's FirstColumn.
 static HostLong ColumnOfPosition(SortCount position) {
-  return SortState.Selection.FirstColumn + (HostLong)position;
+  return HostLongAdd(SortState.Selection.FirstColumn, position);
 }
 
 // Fills entries 1 to length of table with the host's tab widths; entry i

@@ -29,11 +29,16 @@ static void ChooseRange(void) {
 }
 
 // Allocates the LineTable for the range. Returns nonzero on success; 0 after
-// showing the reason.
+// showing the reason. A range with more lines than LineCount can count (in
+// the 16-bit profile, 65,536 or more) is refused as one too big for memory,
+// before anything is read: a wrapped count would capture, and then write
+// back, only part of it.
 static SortFlag AllocateLineTable(void) {
   const SelectionRecord *range = &SortState.Selection;
-  SortState.LineCount = TO_SORT_COUNT(range->LastLine - range->FirstLine + 1);
-  SortState.LineTable = (const char **)HostAlloc(SortState.LineCount, sizeof(const char *));
+  uint32_t lines = HostLongSpan(range->FirstLine, range->LastLine);
+  SortState.LineCount = TO_SORT_COUNT(lines);
+  if (SortState.LineCount == lines)
+    SortState.LineTable = (const char **)HostAlloc(SortState.LineCount, sizeof(const char *));
   if (SortState.LineTable != NULL) return 1;
   SortState.LineCount = 0;
   ShowSortMessage("This feature is not yet implemented! (sort data exceeds memory)");
@@ -105,7 +110,7 @@ SortFlag PrepareSort(void) {
   CaptureLines();
   ReadKeyColumns();
   const SelectionRecord *range = &SortState.Selection;
-  SortCount width = TO_SORT_COUNT(range->LastColumn - range->FirstColumn + 1);
+  SortCount width = TO_SORT_COUNT(HostLongSpan(range->FirstColumn, range->LastColumn));
   NormaliseKey(&SortState.Key1, width);
   NormaliseKey(&SortState.Key2, width);
   ReadKeyKinds();

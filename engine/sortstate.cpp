@@ -19,16 +19,17 @@ static HostLong CaptureStartColumn(void) {
 
 void CaptureLines(void) {
   HostBulkBegin();
-  HostLong width = SortState.Selection.LastColumn - SortState.Selection.FirstColumn + 1;
+  HostLong width = (HostLong)HostLongSpan(SortState.Selection.FirstColumn, SortState.Selection.LastColumn);
   HostLong startColumn = CaptureStartColumn();
   HostShowMessage("Preparing for Sort...");
   for (SortCount i = 0; i < SortState.LineCount; i++) {
-    HostLong line = SortState.Selection.FirstLine + (HostLong)i;
+    HostLong line = HostLongAdd(SortState.Selection.FirstLine, i);
     HostGotoPosition(line, startColumn);
     SortState.LineTable[i] = HostReadText(width);
-    SortCount length = TO_SORT_COUNT(strlen(SortState.LineTable[i]));
+    SortCount length = SaturateSortCount(strlen(SortState.LineTable[i]));
     if (length > SortState.LongestLineLength) SortState.LongestLineLength = length;
-    if ((line - SortState.Selection.FirstLine) % CAPTURE_PROGRESS_INTERVAL == CAPTURE_PROGRESS_INTERVAL - 1)
+    // i is the line's distance from FirstLine.
+    if (i % CAPTURE_PROGRESS_INTERVAL == CAPTURE_PROGRESS_INTERVAL - 1)
       HostShowMessageFormatted(0, "Preparing for Sort (reading line %lu)...", (unsigned long)line);
   }
   HostBulkEnd();

@@ -7,6 +7,7 @@
 #ifndef LINARR_HOST_WIDTHS_H
 #define LINARR_HOST_WIDTHS_H
 
+#include <stddef.h>
 #include <stdint.h>
 
 #if defined(LINARR_PROFILE16)
@@ -48,5 +49,35 @@ typedef int32_t SortDepth;
 // In the 16-bit profile this keeps the low half, which is how that build
 // computes LineCount, the column width and the key clamp.
 #define TO_SORT_COUNT(value) ((SortCount)(uint32_t)(value))
+
+// The largest count the extension's own width holds.
+#define SORT_COUNT_MAX ((SortCount) ~(SortCount)0)
+
+// Narrows a length to the extension's own width, keeping SORT_COUNT_MAX for
+// one it cannot hold: a text of 65,536 characters is at least as long as
+// 65,535 in the 16-bit profile, never as long as 0.
+static inline SortCount SaturateSortCount(size_t length) {
+  return length > (size_t)SORT_COUNT_MAX ? SORT_COUNT_MAX : (SortCount)length;
+}
+
+// Lines and columns come from the host as 32-bit values anywhere in their
+// range (a column up to 4294967295). The extension's arithmetic on them is
+// done modulo 2^32, as 32-bit registers do it, so that none of it overflows.
+
+// Returns value + offset, modulo 2^32.
+static inline HostLong HostLongAdd(HostLong value, uint32_t offset) {
+  return (HostLong)((uint32_t)value + offset);
+}
+
+// Returns later - earlier, modulo 2^32, as a signed 32-bit value.
+static inline HostLong HostLongDifference(HostLong later, HostLong earlier) {
+  return (HostLong)((uint32_t)later - (uint32_t)earlier);
+}
+
+// Returns how many lines or columns first to last holds, both included,
+// modulo 2^32: the line count or the width of a range.
+static inline uint32_t HostLongSpan(HostLong first, HostLong last) {
+  return (uint32_t)last - (uint32_t)first + 1u;
+}
 
 #endif
