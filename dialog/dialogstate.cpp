@@ -4,4 +4,5 @@
 HWND SortDialogHandle;
 BOOL HelpOpened;
 BOOL SampleBusy;
+BOOL CommandRunning;
 HCURSOR BusyCursorTable[BUSY_CURSOR_COUNT];

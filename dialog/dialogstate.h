@@ -42,6 +42,11 @@ extern HWND SortDialogHandle;
 extern BOOL HelpOpened;
 // Nonzero while a Prepare Sample command is being handled.
 extern BOOL SampleBusy;
+// Nonzero while a Sort or Prepare Sample command is being handled, the
+// message boxes it shows included. The boxes have no owner, so the dialog
+// stays usable under them; Sort, Cancel and Prepare Sample that arrive then
+// are ignored, so that one command never runs inside another.
+extern BOOL CommandRunning;
 // The card cursors shown while a sort runs, in ring order. Filled at every
 // WM_INITDIALOG, shown by the ordering, released by the Sort path.
 extern HCURSOR BusyCursorTable[BUSY_CURSOR_COUNT];

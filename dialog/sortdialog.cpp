@@ -3,7 +3,10 @@
 //
 // The dialog copies no option anywhere: PrepareSort reads the controls
 // through SortDialogHandle each time a sort is prepared. Every command runs to
-// its end before the next message is handled.
+// its end before the next message is handled, except under the message boxes
+// a command shows: those have no owner, so the dialog stays usable under them,
+// and a Sort, Cancel or Prepare Sample that arrives then is ignored
+// (CommandRunning) rather than run inside the command that showed the box.
 #include <windows.h>
 
 #include "../engine/insertion.h"
@@ -90,11 +93,15 @@ static void WriteSortResult(void) {
 }
 
 // Sort: prepares, orders and writes the range, then ends the dialog with
-// IDOK; after a failed preparation the dialog stays open. Returns TRUE.
+// IDOK; after a failed preparation the dialog stays open. Ignored while
+// another command runs. Returns TRUE.
 static BOOL OnSortCommand(HWND dialog) {
+  if (CommandRunning) return TRUE;
+  CommandRunning = TRUE;
   HCURSOR keptCursor = ShowWaitCursor();
   if (!PrepareSort()) {
     ReportFailedSort(keptCursor);
+    CommandRunning = FALSE;
     return TRUE;
   }
   SortAllLines();
@@ -105,13 +112,15 @@ static BOOL OnSortCommand(HWND dialog) {
   // that is being released.
   SetCursor(keptCursor);
   ReleaseCardCursors();
+  CommandRunning = FALSE;
   EndDialog(dialog, IDOK);
   return TRUE;
 }
 
 // Cancel (also Esc and the close box): ends the dialog with IDCANCEL.
-// Returns TRUE.
+// Ignored while a command runs. Returns TRUE.
 static BOOL OnCancelCommand(HWND dialog) {
+  if (CommandRunning) return TRUE;
   ReleaseSortState();
   CloseHelpIfOpened(dialog);
   EndDialog(dialog, IDCANCEL);
@@ -136,16 +145,19 @@ static void FillSampleList(HWND dialog) {
 }
 
 // Prepare Sample: sorts without writing and lists the first sorted lines; a
-// click while a sample is being prepared is ignored. Returns TRUE.
+// click while a sample is being prepared, or while a Sort runs, is ignored.
+// Returns TRUE.
 static BOOL OnPrepareSample(HWND dialog) {
-  if (SampleBusy) return TRUE;
+  if (SampleBusy || CommandRunning) return TRUE;
   SampleBusy = TRUE;
+  CommandRunning = TRUE;
   HCURSOR keptCursor = ShowWaitCursor();
   SendDlgItemMessage(dialog, IDC_SAMPLE_LIST, CB_SHOWDROPDOWN, FALSE, 0);
   SendDlgItemMessage(dialog, IDC_SAMPLE_LIST, CB_RESETCONTENT, 0, 0);
   if (!PrepareSort()) {
     ReportFailedSort(keptCursor);
     SampleBusy = FALSE;
+    CommandRunning = FALSE;
     return TRUE;
   }
   SortAllLines();
@@ -154,6 +166,7 @@ static BOOL OnPrepareSample(HWND dialog) {
   SendDlgItemMessage(dialog, IDC_SAMPLE_LIST, CB_SHOWDROPDOWN, TRUE, 0);
   SetCursor(keptCursor);
   SampleBusy = FALSE;
+  CommandRunning = FALSE;
   return TRUE;
 }
 

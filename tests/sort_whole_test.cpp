@@ -10,6 +10,7 @@
 #include "dialog/dialogstate.h"
 #include "editor/editor.h"
 #include "engine/sortstate.h"
+#include "host/exports.h"
 #include "sortsession.h"
 
 namespace {
@@ -95,6 +96,30 @@ TEST(WholeSort, LinesOutsideTheRangeKeepTheirOwnLineEnds) {
   std::string saved((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   // The sorted lines get the buffer's line end, the file's first.
   EXPECT_EQ(saved, "keep\r\na\r\nb\r\nc\r\nkeep too\r\n");
+}
+
+TEST(WholeSort, SortAndCancelCommandsUnderAFailureBoxDoNothing) {
+  SortSession session;
+  int buffer = editor::NewBuffer("keys", {"c", "a", "b"});
+  editor::FailAllocNth(2);  // the tab table
+  // Under each box the dialog gets the commands that Enter, Esc and the close
+  // box give it (a key pressed in a control under the box reaches only the
+  // control, so the commands are sent as the dialog manager would).
+  auto commandsToTheDialog = [](HWND) {
+    for (WPARAM command : {IDOK, IDCANCEL, IDC_PREPARE_SAMPLE})
+      EXPECT_EQ(SortDlgProc(SortDialogHandle, WM_COMMAND, command, 0), TRUE) << command;
+  };
+  session.Click(IDOK).InBox(commandsToTheDialog);
+  session.InBox(commandsToTheDialog).InBox(commandsToTheDialog).Click(IDOK).RunSort();
+  EXPECT_EQ(session.MessageBoxes(),
+            (std::vector<std::string>{
+                SortMessageBox("Out of memory expanding tabs, try turning this feature off..."),
+                SortMessageBox("Error occurred expanding tabs, try turning this feature off..."), kSortFailedBox}));
+  // One sort, after the boxes, and one end of the dialog.
+  EXPECT_EQ(session.Lines("message \"Sorting (0 - 2) Depth: 1...\"").size(), 1u);
+  EXPECT_EQ(session.Lines("dialog end"), (std::vector<std::string>{"dialog end 1"}));
+  EXPECT_EQ(editor::Lines(buffer), (Lines{"a", "b", "c"}));
+  EXPECT_EQ(editor::LiveAllocations(), 0u);
 }
 
 TEST(WholeSort, NoSelectionSortsTheWholeBufferWhateverTheRangeButtonsSay) {

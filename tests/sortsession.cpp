@@ -26,6 +26,7 @@ static void ForgetLibraryState() {
   SortDialogHandle = 0;
   HelpOpened = FALSE;
   SampleBusy = FALSE;
+  CommandRunning = FALSE;
   for (HCURSOR &cursor : BusyCursorTable) cursor = 0;
   Registration1063 = 0;
   Registration1043 = 0;
