@@ -4,6 +4,7 @@
 #ifndef LINARR_PLATFORM_QUOTE_H
 #define LINARR_PLATFORM_QUOTE_H
 
+#include <cstdarg>
 #include <cstdio>
 #include <string>
 
@@ -28,6 +29,35 @@ inline std::string EscapeByte(unsigned char byte) {
   char escape[5];
   std::snprintf(escape, sizeof escape, "\\x%02X", byte);
   return escape;
+}
+
+// Returns text with each byte that does not print (below 0x20, from 0x7f)
+// written as its escape and every other byte as it is: for error messages,
+// which show a scenario's or a file's bytes among words of their own.
+inline std::string EscapeUnprintable(const std::string &text) {
+  std::string escaped;
+  for (char c : text) {
+    unsigned char byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte < 0x7F)
+      escaped += c;
+    else
+      escaped += EscapeByte(byte);
+  }
+  return escaped;
+}
+
+// Returns the text that a printf format makes of its arguments, with its
+// unprintable bytes escaped as EscapeUnprintable does.
+inline std::string EscapedFormat(const char *format, va_list arguments) {
+  va_list measured;
+  va_copy(measured, arguments);
+  int length = std::vsnprintf(nullptr, 0, format, measured);
+  va_end(measured);
+  if (length < 0) return EscapeUnprintable(format);
+  std::string text(static_cast<size_t>(length) + 1, '\0');
+  std::vsnprintf(&text[0], text.size(), format, arguments);
+  text.resize(static_cast<size_t>(length));
+  return EscapeUnprintable(text);
 }
 
 // Returns text in double quotes with its bytes escaped.

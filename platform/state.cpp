@@ -8,6 +8,7 @@
 #include <iostream>
 
 #include "platformstate.h"
+#include "quote.h"
 
 namespace standin::detail {
 
@@ -47,12 +48,11 @@ void UnmapModules(State &state) {
 void Fail(const char *format, ...) {
   std::cout.flush();  // what the transcript has buffered goes out before the report
   std::fflush(stdout);
-  std::fputs("standin: ", stderr);
   va_list args;
   va_start(args, format);
-  std::vfprintf(stderr, format, args);
+  std::string report = "standin: " + transcript::EscapedFormat(format, args) + "\n";
   va_end(args);
-  std::fputc('\n', stderr);
+  std::fputs(report.c_str(), stderr);
   std::abort();
 }
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs every test: both native profiles (unit tests and scenarios, under the
-# sanitizers); the property replays, short fuzz runs and a memcheck pass; then
+# sanitizers); builds the benchmarks (bench preset); the property replays, short fuzz runs and a memcheck pass; then
 # the Windows build and its checks under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -12,6 +12,10 @@ for preset in native native16; do
   cmake --build "build/$preset" -j"$jobs"
   ctest --test-dir "build/$preset" --output-on-failure -j"$jobs"
 done
+# The benchmarks are built, so that their command keeps working, but run by hand.
+echo "== bench (build only)"
+cmake --preset bench >/dev/null
+cmake --build build/bench -j"$jobs"
 echo "== property replays, leak detector, fuzzing, memcheck"
 tests/extra.sh
 echo "== win32"

@@ -64,9 +64,14 @@ TEST(EditorLineStore, AssignedLinesCanBeEditedAnywhere) {
 TEST(EditorLineStore, OutOfRangeUseThrows) {
   editor::LineStore store;
   store.assign({{"a"}, {"b"}});
-  EXPECT_THROW(store.at(2), std::out_of_range);
-  EXPECT_THROW(store.insert(3, "c"), std::out_of_range);
-  EXPECT_THROW(store.erase(1, 2), std::out_of_range);
+  // The bad positions are read at run time: with them as constants, an
+  // optimising compiler follows the inlined call past its range check and
+  // rejects the test itself for the out-of-bounds access it is about.
+  volatile size_t pastTheEnd = 2;
+  size_t past = pastTheEnd;
+  EXPECT_THROW(store.at(past), std::out_of_range);
+  EXPECT_THROW(store.insert(past + 1, "c"), std::out_of_range);
+  EXPECT_THROW(store.erase(past - 1, past), std::out_of_range);
   store.erase(0, 2);
   EXPECT_EQ(store.size(), 0u);
 }

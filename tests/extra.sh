@@ -53,7 +53,7 @@ if "$work/leak" 2>"$work/leak.log" || ! grep -q "LeakSanitizer: detected memory 
   echo "LeakSanitizer did not report a leak in a -m32 build"
   exit 1
 fi
-echo "LeakSanitizer reports leaks"
+echo "leak detector works: it reported the leak planted in a -m32 test program"
 
 echo "== fuzz targets (seed 1, committed corpus)"
 cmake -S tests/fuzz -B "$fuzz_build" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \

@@ -16,6 +16,7 @@
 #include <iostream>
 
 #include "editor.h"
+#include "platform/quote.h"
 #include "runner.h"
 #include "standin.h"
 
@@ -109,7 +110,7 @@ bool PlayFile(const std::string &file, const runner::Options &options) {
     runner::Play(scenario, options, times);
   } catch (const std::exception &failure) {
     std::cout.flush();
-    std::cerr << "linhost: " << failure.what() << '\n';
+    std::cerr << "linhost: " << transcript::EscapeUnprintable(failure.what()) << '\n';
     played = false;
   }
   std::cout.flush();

@@ -6,6 +6,8 @@
 // library, so the lock is an atomic flag).
 #include "watchdog.h"
 
+#include "platform/quote.h"
+
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -122,7 +124,7 @@ void Watchdog::Arm(const std::string &file, int line, const std::string &what) {
   file_ = file;
   line_ = line;
   what_ = what;
-  std::string message = std::string("linhost: ") + Failure().what() + "\n";
+  std::string message = "linhost: " + transcript::EscapeUnprintable(Failure().what()) + "\n";
   StartWatch();
   LockSlot();
   Slot.armed = true;

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "quote.h"
 #include "win32standin.h"
 
 namespace standin::win32 {
@@ -40,12 +41,11 @@ std::string ErrorText(DWORD code) {
 void Fail(const char *format, ...) {
   std::cout.flush();  // what the transcript has buffered goes out before the report
   std::fflush(stdout);
-  std::fputs("standin: ", stderr);
   va_list arguments;
   va_start(arguments, format);
-  std::vfprintf(stderr, format, arguments);
+  std::string report = "standin: " + transcript::EscapedFormat(format, arguments) + "\n";
   va_end(arguments);
-  std::fputc('\n', stderr);
+  std::fputs(report.c_str(), stderr);
   std::fflush(stderr);
   std::_Exit(70);
 }
