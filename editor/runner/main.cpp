@@ -1,9 +1,11 @@
 // linhost: plays editing sessions with the Linarr extension against the
 // stand-in host editor and prints what happened.
 //
-//   linhost [--library PATH] [--quiet-progress] [--profile] [--time-limit SECONDS] SCENARIO...
+//   linhost [--library PATH] [--brief] [--quiet-progress] [--profile] [--time-limit SECONDS] SCENARIO...
 //
-// Each scenario is played in a fresh host; with more than one, each
+// --brief leaves out the lines that only show the extension's dealings with
+// the host and the system (publishing, event registrations, cursors); see
+// BriefKeeps. Each scenario is played in a fresh host; with more than one, each
 // transcript is headed by "== FILE". --time-limit (10 s unless given) is how
 // long a dialog action, or the start of a `run`, may take before the scenario
 // fails naming its line; see watchdog.h. The exit status is 0 when every scenario
@@ -28,7 +30,21 @@
 namespace {
 
 const char *const kUsage =
-    "usage: linhost [--library PATH] [--quiet-progress] [--profile] [--time-limit SECONDS] SCENARIO...\n";
+    "usage: linhost [--library PATH] [--brief] [--quiet-progress] [--profile] [--time-limit SECONDS] "
+    "SCENARIO...\n";
+
+// The beginnings of the transcript lines that --brief leaves out.
+const char *const kBriefOmits[] = {"export ", "register ", "unregister ", "cursor "};
+
+// Whether a transcript line stays in a brief transcript: everything a user
+// of the editor sees (message line, message boxes and beeps, help, the
+// dialog's end, buffers) stays; the extension's publishing, its event
+// registrations and the cursor shapes go.
+bool BriefKeeps(const std::string &line) {
+  for (const char *start : kBriefOmits)
+    if (line.compare(0, std::char_traits<char>::length(start), start) == 0) return false;
+  return true;
+}
 
 // Reads a time limit: a number of seconds above 0 and at most a day. Returns
 // false when the text is none.
@@ -46,6 +62,8 @@ bool ReadArguments(int argc, char **argv, runner::Options &options, std::vector<
     std::string argument = argv[k];
     if (argument == "--quiet-progress") {
       options.quietProgress = true;
+    } else if (argument == "--brief") {
+      options.brief = true;
     } else if (argument == "--profile") {
       options.profile = true;
     } else if (argument == "--library" && k + 1 < argc) {
@@ -74,7 +92,9 @@ void FreshHost(const runner::Options &options) {
   // the sort. The next flushed line carries them out, and so does a stand-in
   // that stops the process on a fault, which flushes the transcript first.
   // The bytes go straight to the stream's buffer: the transcript is raw text.
-  standin::SetEventSink([](const std::string &line) {
+  bool brief = options.brief;
+  standin::SetEventSink([brief](const std::string &line) {
+    if (brief && !BriefKeeps(line)) return;
     std::streambuf &out = *std::cout.rdbuf();
     out.sputn(line.data(), static_cast<std::streamsize>(line.size()));
     out.sputc('\n');

@@ -34,6 +34,7 @@ constexpr double kDefaultTimeLimit = 10;
 struct Options {
   std::string library;         // the extension library to load at `start`
   bool quietProgress = false;  // leave the progress texts out of the transcript
+  bool brief = false;          // leave the export, registration and cursor lines out
   bool profile = false;        // print the time each phase took to stderr
   // Wall-clock seconds a `run` may take to open its dialog, and each dialog
   // action to come back to a waiting dialog or message box (or to end the
