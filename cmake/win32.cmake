@@ -116,6 +116,9 @@ if(EXISTS ${CMAKE_SOURCE_DIR}/cmake/help.cmake)
   include(${CMAKE_SOURCE_DIR}/cmake/help.cmake)
 endif()
 
+# The release package: cmake --build build/win32 --target package.
+include(${CMAKE_SOURCE_DIR}/cmake/package.cmake)
+
 # ---- hostapi.dll and linhost.exe: the Windows stand-in host ----------------------
 
 # On Windows the whole stand-in host lives in hostapi.dll: the editor core, whose

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs every test: both native profiles (unit tests and scenarios, under the
 # sanitizers); builds the benchmarks (bench preset); the property replays, short fuzz runs and a memcheck pass; then
-# the Windows build and its checks under Wine.
+# the Windows build and its checks under Wine, and its release package.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -20,3 +20,5 @@ echo "== property replays, leak detector, fuzzing, memcheck"
 tests/extra.sh
 echo "== win32"
 tests/win32/run.sh
+echo "== release package"
+tests/package_check.sh
