@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs every test: both native profiles (unit tests and scenarios, under the
-# sanitizers); builds the benchmarks (bench preset); the property replays, short fuzz runs and a memcheck pass; then
-# the Windows build and its checks under Wine, and its release package.
+# sanitizers); builds the benchmarks (bench preset, run by hand); the property
+# replays, short fuzz runs and a memcheck pass; then the Windows build and its
+# checks under Wine, and its release package.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
