@@ -105,6 +105,12 @@ std::vector<int> Buffers() {
   return handles;
 }
 
+size_t TotalLines() {
+  size_t lines = 0;
+  for (const auto &buffer : State().buffers) lines += static_cast<size_t>(detail::LineCount(*buffer));
+  return lines;
+}
+
 std::string BufferName(int buffer) { return detail::BufferFor(buffer).name; }
 
 bool BufferCrlf(int buffer) { return detail::BufferFor(buffer).crlf; }

@@ -89,6 +89,8 @@ std::vector<std::string> Lines(int buffer);
 int CurrentBuffer();
 // Every buffer's handle, in order of creation.
 std::vector<int> Buffers();
+// The lines of every buffer together.
+size_t TotalLines();
 std::string BufferName(int buffer);
 // True when the buffer's line end is "\r\n".
 bool BufferCrlf(int buffer);

@@ -14,19 +14,43 @@ using standin::ModalKind;
 // dialog that will not close; a dialog closes at the first answer.
 constexpr int kIdleAnswerLimit = 100;
 
+// The action as the scenario writes it, without its text: "click 1",
+// "key Enter 1010", "msgbox".
+static std::string ActionWords(const Action &action) {
+  static const char *const names[] = {"set", "check", "uncheck", "click", "key", "close", "show", "msgbox"};
+  std::string words = names[action.kind];
+  if (action.kind == Action::Key) words += " " + action.text;
+  if (action.id != 0) words += " " + std::to_string(action.id);
+  return words;
+}
+
+// True when an action on a message box closes it: OK, or Enter or Esc at its
+// focus.
+static bool ClosesBox(const Action &action, ModalKind kind) {
+  if (kind != ModalKind::MessageBox) return false;
+  if (action.kind == Action::Msgbox) return true;
+  return action.kind == Action::Key && action.id == 0 && (action.text == "Enter" || action.text == "Esc");
+}
+
 ActionDriver::ActionDriver(const std::string &file, int runLine, std::vector<Action> actions,
                            Watchdog *watchdog)
     : file_(file), runLine_(runLine), actions_(std::move(actions)), watchdog_(watchdog) {}
 
 bool ActionDriver::Answer(ModalKind kind, HWND window) {
   if (kind == ModalKind::Dialog && dialog_ == HWND{}) dialog_ = window;
+  // Copied: a loop nested in the action below may add frames.
+  Stretch outer = FrameOf(window).outer;
   if (!error_ && watchdog_ && watchdog_->Expired()) {
     error_.emplace(watchdog_->Failure());
     // The loops still have to close; that is timed afresh.
     watchdog_->Arm(file_, runLine_, "the dialog did not close after the time limit had passed");
   }
-  if (error_ || next_ >= actions_.size()) return OutOfActions(kind);
+  if (error_ || next_ >= actions_.size()) return OutOfActions(kind, outer);
   const Action &action = actions_[next_++];
+  // The action's own work (a click that sorts runs inside it) is its stretch.
+  if (watchdog_)
+    watchdog_->Arm(file_, action.line, ActionWords(action) + " did not finish",
+                   dialog_ != HWND{} ? "the dialog was open" : "");
   try {
     Perform(action, kind, window);
   } catch (const std::exception &failure) {
@@ -34,8 +58,22 @@ bool ActionDriver::Answer(ModalKind kind, HWND window) {
     error_.emplace(file_, action.line, failure.what());
     return false;
   }
-  if (watchdog_) watchdog_->Arm(file_, action.line, "the action did not finish");
+  // Once the box is gone, what runs is the work that had opened it.
+  if (watchdog_ && ClosesBox(action, kind)) watchdog_->Arm(file_, outer);
   return true;
+}
+
+// The frame of a modal window: found, which drops the frames of the loops
+// inside it (they have closed, as this one waits again), or made, keeping the
+// stretch that was running when the window first waited.
+ActionDriver::Frame &ActionDriver::FrameOf(HWND window) {
+  for (size_t k = frames_.size(); k-- > 0;) {
+    if (frames_[k].window != window) continue;
+    frames_.resize(k + 1);
+    return frames_[k];
+  }
+  frames_.push_back(Frame{window, watchdog_ ? watchdog_->Current() : Stretch{}});
+  return frames_.back();
 }
 
 void ActionDriver::CommandReturned() {
@@ -43,10 +81,19 @@ void ActionDriver::CommandReturned() {
 }
 
 // Answers false: the platform cancels a dialog and closes a message box.
-bool ActionDriver::OutOfActions(ModalKind kind) {
+// The time that follows belongs to the cancelled command, or to the work
+// that had opened the box.
+bool ActionDriver::OutOfActions(ModalKind kind, const Stretch &outer) {
   if (++idleAnswers_ > kIdleAnswerLimit)
     throw ScenarioError(file_, runLine_, "the dialog does not close when it is cancelled");
-  if (!error_ && kind == ModalKind::Dialog) standin::Emit("dialog cancelled by runner");
+  if (error_) return false;
+  if (kind == ModalKind::Dialog) {
+    standin::Emit("dialog cancelled by runner");
+    if (watchdog_)
+      watchdog_->Arm(file_, runLine_, "the command did not end after the runner cancelled its dialog");
+  } else if (watchdog_) {
+    watchdog_->Arm(file_, outer);
+  }
   return false;
 }
 

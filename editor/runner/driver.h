@@ -39,17 +39,26 @@ class ActionDriver {
   void Finish() const;
 
  private:
+  // A modal loop that has waited for the user in this run, and the stretch
+  // that was running when it first waited (what runs again once it closes).
+  struct Frame {
+    HWND window;
+    Stretch outer;
+  };
+
   void Perform(const scenario::Action &action, standin::ModalKind kind, HWND window);
   HWND Dialog() const;
-  bool OutOfActions(standin::ModalKind kind);
+  bool OutOfActions(standin::ModalKind kind, const Stretch &outer);
+  Frame &FrameOf(HWND window);
 
   std::string file_;
   int runLine_;
   std::vector<scenario::Action> actions_;
-  size_t next_ = 0;      // the next action to perform
-  HWND dialog_{};        // the dialog of this run, once it has asked
-  int idleAnswers_ = 0;  // calls answered with false
-  Watchdog *watchdog_;   // times the stretches of this run, or null
+  size_t next_ = 0;            // the next action to perform
+  HWND dialog_{};              // the dialog of this run, once it has asked
+  int idleAnswers_ = 0;        // calls answered with false
+  Watchdog *watchdog_;         // times the stretches of this run, or null
+  std::vector<Frame> frames_;  // the modal loops seen, outermost first
   std::optional<scenario::ScenarioError> error_;
 };
 

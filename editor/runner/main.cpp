@@ -6,11 +6,12 @@
 // --brief leaves out the lines that only show the extension's dealings with
 // the host and the system (publishing, event registrations, cursors); see
 // BriefKeeps. Each scenario is played in a fresh host; with more than one, each
-// transcript is headed by "== FILE". --time-limit (10 s unless given) is how
-// long a dialog action, or the start of a `run`, may take before the scenario
-// fails naming its line; see watchdog.h. The exit status is 0 when every scenario
-// played to its end, 1 when one could not be read or failed, 2 for a wrong
-// command line.
+// transcript is headed by "== FILE". --time-limit is how long a dialog
+// action, or the start of a `run`, may take before the scenario fails naming
+// its line; see watchdog.h. Unless it is given, the limit is 10 s and 30 s
+// more for each million lines the buffers hold when the command starts. The
+// exit status is 0 when every scenario played to its end, 1 when one could not
+// be read or failed, 2 for a wrong command line.
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -58,6 +59,7 @@ bool ReadSeconds(const std::string &text, double &seconds) {
 // it does not read.
 bool ReadArguments(int argc, char **argv, runner::Options &options, std::vector<std::string> &files) {
   options.library = LINHOST_LIBRARY;
+  options.secondsPerMillionLines = runner::kDefaultSecondsPerMillionLines;
   for (int k = 1; k < argc; k++) {
     std::string argument = argv[k];
     if (argument == "--quiet-progress") {
@@ -70,6 +72,7 @@ bool ReadArguments(int argc, char **argv, runner::Options &options, std::vector<
       options.library = argv[++k];
     } else if (argument == "--time-limit" && k + 1 < argc) {
       if (!ReadSeconds(argv[++k], options.timeLimit)) return false;
+      options.secondsPerMillionLines = 0;
     } else if (argument.rfind("--", 0) == 0) {
       return false;
     } else {

@@ -63,6 +63,12 @@ ExtensionLoader FileLoader(const std::string &library) {
   return loader;
 }
 
+// The time limit of a command's stretches: the options' limit, grown with
+// the lines the buffers hold now.
+double TimeLimit(const Options &options) {
+  return options.timeLimit + options.secondsPerMillionLines * static_cast<double>(editor::TotalLines()) / 1e6;
+}
+
 // One scenario being played.
 class Player {
  public:
@@ -109,7 +115,7 @@ void Player::PlayCommand(const Command &command) {
   InstallIdleDriver(scenario_.file);
   // A `run` times its own stretches; any other command is only kept from
   // hanging.
-  Watchdog watchdog(options_.timeLimit);
+  Watchdog watchdog(TimeLimit(options_));
   if (command.kind != Command::Run) watchdog.Arm(scenario_.file, command.line, "the command did not end");
   try {
     Perform(command);
@@ -206,7 +212,7 @@ void Player::Run(const Command &command) {
   if (function == nullptr)
     throw std::runtime_error("\"" + command.text + "\" is published, but the library exports no " +
                              ExportName(command.text));
-  Watchdog watchdog(options_.timeLimit);
+  Watchdog watchdog(TimeLimit(options_));
   watchdog.Arm(scenario_.file, command.line, "the command did not open its dialog or end");
   ActionDriver driver(scenario_.file, command.line, command.actions, &watchdog);
   {

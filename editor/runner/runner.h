@@ -27,8 +27,12 @@ struct ExtensionLoader {
 };
 
 // How long the runner waits, by default, for a dialog or message box to come
-// back for its next action before it gives up on the scenario.
+// back for its next action before it gives up on the scenario, and how much
+// longer for each million lines the buffers hold when a command starts, so
+// that a correct sort of a big file is never stopped (a million lines take
+// about 0.6 s natively and a few seconds under Wine).
 constexpr double kDefaultTimeLimit = 10;
+constexpr double kDefaultSecondsPerMillionLines = 30;
 
 // How the runner was asked to play.
 struct Options {
@@ -40,6 +44,9 @@ struct Options {
   // action to come back to a waiting dialog or message box (or to end the
   // command), before the scenario fails naming the line.
   double timeLimit = kDefaultTimeLimit;
+  // Seconds the limit grows by for each million lines in the buffers when a
+  // command starts; 0 keeps it fixed (linhost's --time-limit does).
+  double secondsPerMillionLines = 0;
   // The loader of the extension; null: the library file named above.
   const ExtensionLoader *loader = nullptr;
 };

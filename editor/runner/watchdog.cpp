@@ -118,12 +118,15 @@ Watchdog::Watchdog(double seconds) : seconds_(seconds) {
 
 Watchdog::~Watchdog() { Disarm(); }
 
-void Watchdog::Arm(const std::string &file, int line, const std::string &what) {
+void Watchdog::Arm(const std::string &file, int line, const std::string &what, const std::string &note) {
+  Arm(file, Stretch{line, what, note});
+}
+
+void Watchdog::Arm(const std::string &file, const Stretch &stretch) {
   armed_ = true;
   start_ = Clock::now();
   file_ = file;
-  line_ = line;
-  what_ = what;
+  stretch_ = stretch;
   std::string message = "linhost: " + transcript::EscapeUnprintable(Failure().what()) + "\n";
   StartWatch();
   LockSlot();
@@ -144,8 +147,9 @@ void Watchdog::Disarm() {
 bool Watchdog::Expired() const { return armed_ && Clock::now() > After(start_, seconds_); }
 
 scenario::ScenarioError Watchdog::Failure() const {
-  return scenario::ScenarioError(file_, line_,
-                                 what_ + " within the time limit of " + DescribeSeconds(seconds_));
+  std::string note = stretch_.note.empty() ? "" : "; " + stretch_.note;
+  return scenario::ScenarioError(
+      file_, stretch_.line, stretch_.what + " within the time limit of " + DescribeSeconds(seconds_) + note);
 }
 
 }  // namespace runner
