@@ -3,12 +3,19 @@
 // peers in the same run: GNU sort on one thread with the same key, and
 // std::sort of the same lines with the same order.
 //
-// Every benchmark reports, besides its own time:
+// Every sorting benchmark reports, besides its own time:
 //   sort_ms  the best run of LC_ALL=C sort --parallel=1 on the same lines
 //   std_ms   the best run of std::sort over the same lines, keys included
 //   x_sort   the engine's time divided by sort's
 //   x_std    the engine's time divided by std::sort's
 //   texts    progress texts shown per sort
+//
+// "number readers" times ParseKeyNumber against ParseKeyNumberInFull, the
+// exact big-integer reader it falls back to (the reader of earlier releases),
+// on the same 1,000,000 key texts of the numeric case; it reports
+//   full_ms   the full reader's time for all of them
+//   x_faster  the full reader's time divided by ParseKeyNumber's
+//   quick     the share of the texts ParseKeyNumber read by its quick path
 //
 // The host's message line keeps the values of each progress text and formats
 // only what it paints; with --format_texts it formats every text at once, as
@@ -16,10 +23,13 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstring>
 #include <map>
 #include <stdexcept>
 
 #include "engine.h"
+#include "engine/keys.h"
 #include "inputs.h"
 #include "peers.h"
 
@@ -100,6 +110,47 @@ void SortBenchmark(benchmark::State &state, Case c) {
   state.counters["texts"] = static_cast<double>(texts);
 }
 
+// Returns the seconds that reader takes over every text, and the sum of the
+// values' bit patterns in *check.
+template <typename Reader>
+double TimeReader(const std::vector<std::string> &texts, Reader reader, uint64_t *check) {
+  auto start = std::chrono::steady_clock::now();
+  uint64_t sum = 0;
+  for (const std::string &text : texts) {
+    double value = reader(text.c_str());
+    uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    sum += bits;
+  }
+  std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
+  *check = sum;
+  return seconds.count();
+}
+
+// Reads the key texts of the numeric case (columns 1 to 20 of its lines) with
+// both number readers in every iteration, and checks that they agree.
+void NumberReaderBenchmark(benchmark::State &state, size_t count) {
+  std::vector<std::string> texts;
+  for (const char *line : bench::Pool(Lines::Numbers, count).lines) texts.push_back(std::string(line, 20));
+  double full = 0, fast = 0;
+  size_t quick = 0;
+  for (auto _ : state) {
+    uint64_t quickSum = 0, fullSum = 0;
+    double seconds = TimeReader(texts, ParseKeyNumber, &quickSum);
+    fast += seconds;
+    full += TimeReader(texts, ParseKeyNumberInFull, &fullSum);
+    if (quickSum != fullSum) throw std::runtime_error("the number readers disagree");
+    state.SetIterationTime(seconds);
+  }
+  full /= static_cast<double>(state.iterations());
+  fast /= static_cast<double>(state.iterations());
+  double value = 0;
+  for (const std::string &text : texts) quick += ParseKeyNumberQuickly(text.c_str(), &value) != 0;
+  state.counters["full_ms"] = full * 1e3;
+  state.counters["x_faster"] = full / fast;
+  state.counters["quick"] = static_cast<double>(quick) / static_cast<double>(texts.size());
+}
+
 // Registers one case under a name, with a fixed number of iterations.
 void Register(const std::string &name, Case c, int iterations) {
   c.name = name;
@@ -136,6 +187,10 @@ void RegisterAll() {
   Register("tabs 1000000", {"", Lines::Tabbed, 1000000, Arrangement::AsMade, defaults}, 2);
   Register("three-valued 10000", {"", Lines::ThreeValued, 10000, Arrangement::AsMade, three}, 3);
   Register("three-valued 100000", {"", Lines::ThreeValued, 100000, Arrangement::AsMade, three}, 1);
+  benchmark::RegisterBenchmark("number_readers_1000000", NumberReaderBenchmark, size_t{1000000})
+      ->UseManualTime()
+      ->Unit(benchmark::kMillisecond)
+      ->Iterations(3);
 }
 
 // Takes the benchmark's own option out of the command line: --format_texts

@@ -4,12 +4,18 @@
 //
 // The key text is scanned by the key number rule alone: leading white space,
 // an optional sign, digits with an optional fraction (or a fraction alone), and
-// an optional exponent introduced by e, E, d or D. The scan keeps the number's
-// significant digits and its decimal exponent, which numberround.cpp rounds to
-// a double by exact integer arithmetic. The key text never reaches a library
-// reader: those accept forms the rule has not (hexadecimal, inf, nan, the
-// decimal comma of a locale), refuse the exponent letters d and D, and on
-// 32-bit x86 miss the nearest double for some numbers.
+// an optional exponent introduced by e, E, d or D. The key text never reaches
+// a library reader: those accept forms the rule has not (hexadecimal, inf,
+// nan, the decimal comma of a locale), refuse the exponent letters d and D,
+// and on 32-bit x86 miss the nearest double for some numbers.
+//
+// Two scans read the rule. The quick scan gathers up to 19 significant digits
+// into one integer with the number's decimal exponent, and numberround.cpp
+// rounds that with a table of powers of five; nearly every key is read so.
+// A number with more digits, an exponent beyond the table, or one of the rare
+// cases the quick rounding cannot decide goes to the full scan, which keeps up
+// to 800 significant digits and rounds them by exact big-integer arithmetic.
+// Both give the same double, bit for bit.
 #include <assert.h>
 #include <float.h>
 #include <math.h>
@@ -142,7 +148,7 @@ static double ConvertScannedNumber(const ScannedNumber *number) {
   return number->Negative ? -magnitude : magnitude;
 }
 
-double ParseKeyNumber(const char *text) {
+double ParseKeyNumberInFull(const char *text) {
   assert(text != NULL);
   ScannedNumber number;
   number.DigitCount = 0;
@@ -152,4 +158,101 @@ double ParseKeyNumber(const char *text) {
   if (!ScanNumber(text, &number)) return 0.0;
   if (number.DigitCount == 0) return number.Negative ? -0.0 : 0.0;
   return ConvertScannedNumber(&number);
+}
+
+// What the quick scan has found of one number.
+struct ShortNumber {
+  uint64_t Digits;     // the significant digits as an integer
+  int32_t DigitCount;  // significant digits taken, from the first nonzero
+  int32_t Scale;       // the value is Digits times ten to the Scale
+  int32_t Negative;    // nonzero after a leading hyphen-minus
+};
+
+// The most leading zeros of a fraction the quick scan counts: any more and
+// the number is below every exponent of the table.
+#define SHORT_LEADING_ZERO_LIMIT (-FIVE_POWER_MIN)
+
+// Takes the run of digits at *cursor into the quick scan and moves past it.
+// Zeros after the 19th significant digit only move the scale: the integer
+// times ten to the scale stays the number. Returns nonzero, or 0 when a
+// nonzero digit follows the 19th, or the fraction has more leading zeros than
+// the table reaches.
+static int ReadShortDigitRun(const char **cursor, ShortNumber *number, int inFraction) {
+  const char *at = *cursor;
+  for (; IsNumberDigit(*at); at++) {
+    uint32_t digit = (uint32_t)(*at - '0');
+    if (number->DigitCount == 0 && digit == 0) {
+      if (inFraction && --number->Scale < -SHORT_LEADING_ZERO_LIMIT) return 0;
+    } else if (number->DigitCount < SHORT_DIGIT_LIMIT) {
+      number->DigitCount++;
+      number->Digits = number->Digits * 10 + digit;
+      number->Scale -= inFraction;
+    } else if (digit != 0) {
+      return 0;
+    } else if (!inFraction && ++number->Scale > FIVE_POWER_MAX) {
+      return 0;
+    }
+  }
+  *cursor = at;
+  return 1;
+}
+
+// Scans the number at the start of text into number, quickly. Returns 1 when
+// a number begins there and the scan took it, 0 when no number begins there,
+// -1 when the number needs the full scan.
+static int ScanShortNumber(const char *text, ShortNumber *number) {
+  const char *cursor = text;
+  while (IsNumberSpace(*cursor)) cursor++;
+  number->Negative = ReadSign(&cursor);
+  if (!IsNumberDigit(*cursor) && !(cursor[0] == '.' && IsNumberDigit(cursor[1]))) return 0;
+  if (!ReadShortDigitRun(&cursor, number, 0)) return -1;
+  if (*cursor == '.') {
+    cursor++;
+    if (!ReadShortDigitRun(&cursor, number, 1)) return -1;
+  }
+  number->Scale = AddSaturated(number->Scale, ReadExponent(cursor));
+  return 1;
+}
+
+// Sets *value to the value of the short number. Returns nonzero, or 0 when
+// it needs the exact rounding of the full reader.
+static int ConvertShortNumber(const ShortNumber *number, double *value) {
+  if (number->DigitCount == 0) {
+    *value = number->Negative ? -0.0 : 0.0;
+    return 1;
+  }
+  int32_t overflow = 0;
+  double magnitude = 0.0;
+  if (number->Scale > FIVE_POWER_MAX) {
+    overflow = 1;  // at least 1e309
+  } else if (number->Scale >= FIVE_POWER_MIN) {
+    if (!RoundShortDecimalToDouble(number->Digits, number->Scale, &magnitude, &overflow)) return 0;
+  }  // else below 1e-324, less than half the smallest subnormal: zero
+  if (overflow) {
+    *value = OverflowValue(number->Negative);
+  } else {
+    *value = number->Negative ? -magnitude : magnitude;
+  }
+  return 1;
+}
+
+int32_t ParseKeyNumberQuickly(const char *text, double *value) {
+  assert(text != NULL);
+  ShortNumber number;
+  number.Digits = 0;
+  number.DigitCount = 0;
+  number.Scale = 0;
+  number.Negative = 0;
+  int found = ScanShortNumber(text, &number);
+  if (found == 0) {
+    *value = 0.0;
+    return 1;
+  }
+  return found > 0 && ConvertShortNumber(&number, value);
+}
+
+double ParseKeyNumber(const char *text) {
+  double value = 0.0;
+  if (ParseKeyNumberQuickly(text, &value)) return value;
+  return ParseKeyNumberInFull(text);
 }

@@ -1,14 +1,25 @@
 // Correct rounding of decimal numbers to doubles, for the key number reader.
 //
-// The number is held as an exact fraction of two big integers, and the 64
-// leading bits of its binary value are found by long division, together with
-// a sticky bit that tells whether anything was left over. Those bits are
-// rounded to the 53 of a double (fewer for a subnormal result), halfway cases
-// to even, and put together into the double's bit pattern. No floating-point
-// operation takes part, so the result is the same whatever the processor and
-// its settings: the x87 unit of 32-bit x86 rounds the fast paths of the
-// library conversions twice, to 64 bits and then to 53, and so misses the
-// nearest double for some short numbers, which is why none of them is used.
+// The exact path holds the number as an exact fraction of two big integers,
+// and finds the 64 leading bits of its binary value by long division,
+// together with a sticky bit that tells whether anything was left over.
+//
+// The quick path takes numbers of at most 19 significant digits, whose
+// digits fit one 64-bit word: it multiplies them by a 128-bit power of five
+// from a table and reads the same 64 leading bits and sticky bit off the
+// 192-bit product. The table's powers are exact up to 5^55 and truncated
+// beyond; a truncated power leaves the product a little low, by less than one
+// unit of its lowest 64 bits, so the leading bits are certain unless the 64
+// bits below them are all ones, and then the quick path gives the number up
+// (or, for a number that is an exact binary fraction, divides it exactly).
+//
+// Either way the bits are rounded to the 53 of a double (fewer for a
+// subnormal result), halfway cases to even, and put together into the
+// double's bit pattern. No floating-point operation takes part, so the result
+// is the same whatever the processor and its settings: the x87 unit of 32-bit
+// x86 rounds the fast paths of the library conversions twice, to 64 bits and
+// then to 53, and so misses the nearest double for some short numbers, which
+// is why none of them is used.
 #include "numberround.h"
 
 #include <assert.h>
@@ -197,9 +208,7 @@ static uint64_t BigDivideLeadingBits(BigNumber *numerator, BigNumber *denominato
 // Returns the index of the highest set bit of bits, which is not zero.
 static int32_t TopBitIndex(uint64_t bits) {
   assert(bits != 0);
-  int32_t index = -1;
-  for (; bits != 0; bits >>= 1) index++;
-  return index;
+  return 63 - __builtin_clzll(bits);
 }
 
 // Returns the bit pattern of the double nearest to bits times two to the
@@ -230,6 +239,13 @@ static uint64_t RoundToDoubleBits(uint64_t bits, int32_t scale, int sticky, int3
   return pattern;
 }
 
+// Returns the double whose bit pattern is pattern.
+static double DoubleOfBits(uint64_t pattern) {
+  double value = 0.0;
+  memcpy(&value, &pattern, sizeof value);
+  return value;
+}
+
 double RoundDecimalToDouble(const char *digits, int32_t count, int32_t exponent, int32_t *overflow) {
   assert(count >= 1 && count <= ROUND_DIGIT_LIMIT && digits[0] != '0');
   *overflow = 0;
@@ -253,8 +269,66 @@ double RoundDecimalToDouble(const char *digits, int32_t count, int32_t exponent,
     BigMultiplyPow10(&denominator, -exponent);
     bits = BigDivideLeadingBits(&numerator, &denominator, &scale, &sticky);
   }
-  uint64_t pattern = RoundToDoubleBits(bits, scale, sticky, overflow);
-  double value = 0.0;
-  memcpy(&value, &pattern, sizeof value);
-  return value;
+  return DoubleOfBits(RoundToDoubleBits(bits, scale, sticky, overflow));
+}
+
+// Sets *high and *low to the 128-bit product of a and b, from four products
+// of 32-bit halves: 32-bit x86 has no wider multiplication.
+static void MultiplyWide(uint64_t a, uint64_t b, uint64_t *high, uint64_t *low) {
+  uint64_t aLow = (uint32_t)a, aHigh = a >> 32, bLow = (uint32_t)b, bHigh = b >> 32;
+  uint64_t lowLow = aLow * bLow, lowHigh = aLow * bHigh, highLow = aHigh * bLow;
+  uint64_t cross = (lowLow >> 32) + (uint32_t)lowHigh + (uint32_t)highLow;
+  *low = (cross << 32) | (uint32_t)lowLow;
+  *high = aHigh * bHigh + (lowHigh >> 32) + (highLow >> 32) + (cross >> 32);
+}
+
+// The most decimal places a number of at most 19 digits can have and still
+// be an exact binary fraction: its digits must then be a multiple of five to
+// that power, and 5^28 is beyond 2^64.
+#define DYADIC_PLACES_MAX 27
+
+// Returns the bit pattern of the double nearest to digits times ten to the
+// -places (1 to DYADIC_PLACES_MAX) when that number is an exact binary
+// fraction, digits / 5^places times two to the -places; sets *found to 0 and
+// returns 0 when it is not.
+static uint64_t RoundDyadicShortDecimal(uint64_t digits, int32_t places, int32_t *found) {
+  assert(places >= 1 && places <= DYADIC_PLACES_MAX);
+  uint64_t power = 1;
+  for (int32_t i = 0; i < places; i++) power *= 5;
+  *found = digits % power == 0;
+  if (!*found) return 0;
+  uint64_t whole = digits / power;
+  int32_t shift = __builtin_clzll(whole);
+  int32_t overflow = 0;
+  return RoundToDoubleBits(whole << shift, places + shift, 0, &overflow);
+}
+
+int32_t RoundShortDecimalToDouble(uint64_t digits, int32_t exponent, double *value, int32_t *overflow) {
+  assert(digits != 0 && digits <= 9999999999999999999ull);
+  assert(exponent >= FIVE_POWER_MIN && exponent <= FIVE_POWER_MAX);
+  const FivePower *power = &FivePowers[exponent - FIVE_POWER_MIN];
+  int32_t shift = __builtin_clzll(digits);
+  uint64_t normal = digits << shift;  // top bit set: the product has 191 or 192 bits
+  uint64_t top = 0, upper = 0, lower = 0, lowest = 0;
+  MultiplyWide(normal, power->High, &top, &upper);
+  MultiplyWide(normal, power->Low, &lower, &lowest);
+  upper += lower;  // the 64 bits below the leading ones; a carry goes up
+  top += upper < lower;
+  int32_t exact = exponent >= 0 && exponent <= FIVE_POWER_EXACT_MAX;
+  if (!exact && upper == UINT64_MAX) {
+    // The missing part of a truncated power could carry into the leading
+    // bits, or the number could be an exact halfway point.
+    if (exponent >= 0 || exponent < -DYADIC_PLACES_MAX) return 0;
+    int32_t found = 0;
+    uint64_t pattern = RoundDyadicShortDecimal(digits, -exponent, &found);
+    if (!found) return 0;
+    *overflow = 0;
+    *value = DoubleOfBits(pattern);
+    return 1;
+  }
+  // A truncated power leaves a remainder below the leading bits, never zero.
+  int sticky = exact ? upper != 0 || lowest != 0 : 1;
+  *overflow = 0;
+  *value = DoubleOfBits(RoundToDoubleBits(top, -(128 + power->Scale + exponent - shift), sticky, overflow));
+  return 1;
 }

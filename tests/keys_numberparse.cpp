@@ -221,6 +221,51 @@ TEST(ParseKeyNumberTest, ShortNumbersMissedByDoubleRoundingOnX87) {
   EXPECT_EQ(Bits(ParseKeyNumber("667608.993893756e26")), Bits(6.6760899389375605e+31));
 }
 
+TEST(ParseKeyNumberTest, TheQuickPathTakesShortNumbersAndAgreesWithTheFullReader) {
+  // Whether the quick path takes a text, and then the same double as the
+  // full reader; ParseKeyNumber gives that double either way.
+  struct QuickCase {
+    std::string text;
+    bool taken;
+  };
+  const std::string zeros(400, '0');
+  const QuickCase cases[] = {
+      {"3.5", true},  // an exact binary fraction: the truncated power of ten leaves it undecided
+      {"12.0", true},
+      {"-0.0625", true},
+      {"90071992547409930e-1", true},  // 2^53 + 1, halfway, to even
+      {"9007199254740993", true},
+      {"9007199254740995", true},
+      {"0.1", true},
+      {"-667608.993893756e26", true},
+      {"9999999999999999999", true},  // 19 digits
+      {"99999999999999999999", false},
+      {"1234567890123456789" + std::string(30, '0'), true},  // 19 digits, then zeros
+      {"1234567890123456789.000000001", false},
+      {"1e-400", true},  // zero
+      {"-9999999999999999999e-343", true},
+      {"1e400", true},  // overflow
+      {"1.7976931348623157e308", true},
+      {"1.7976931348623159e308", true},
+      {"2.4703282292062328e-324", true},  // subnormal
+      {"0." + zeros + "1", false},
+      {"1" + zeros + "e-400", false},
+      {"42 apples", true},
+      {"abc", true},
+  };
+  for (const QuickCase &c : cases) {
+    SCOPED_TRACE(c.text.substr(0, 40));
+    double quick = 0.0;
+    int32_t taken = ParseKeyNumberQuickly(c.text.c_str(), &quick);
+    double full = ParseKeyNumberInFull(c.text.c_str());
+    EXPECT_EQ(taken != 0, c.taken);
+    if (taken) {
+      EXPECT_EQ(Bits(quick), Bits(full)) << quick << " for " << full;
+    }
+    EXPECT_EQ(Bits(ParseKeyNumber(c.text.c_str())), Bits(full));
+  }
+}
+
 // Returns a random number text that both the key rule and strtod read whole.
 std::string RandomNumberText(std::mt19937 &random) {
   std::string text;

@@ -13,7 +13,10 @@
 #   4. plays real_help.scn with the real help viewer (--real-help) and checks
 #      that the viewer shows each context number's topic and the contents, by
 #      the titles the help source gives them, and closes on HELP_QUIT;
-#   5. saves a picture of the dialog in its default state as
+#   5. reads 500,000 generated number texts with the key number reader's
+#      quick path and its full reader in number_differential.exe, which must
+#      find no difference and print what the native build prints;
+#   6. saves a picture of the dialog in its default state as
 #      build/win32/sort-dialog.png (with LINARR_UPDATE_PICTURE=1 set, also as
 #      tests/win32/sort-dialog.png, the copy the README shows).
 # Every Wine run has a time limit, and Xvfb and the wineserver are stopped
@@ -36,7 +39,7 @@ cmake --build "$build" -j"$jobs"
 "$here/check_dll.sh" "$build"
 # The native runner, brought up to date for the comparisons.
 if [ "$native" = build/native ]; then cmake --preset native >/dev/null; fi
-cmake --build "$native" -j"$jobs" --target linhost linarr >"$build/native-build.log" 2>&1 || {
+cmake --build "$native" -j"$jobs" --target linhost linarr number_differential >"$build/native-build.log" 2>&1 || {
   tail -n 40 "$build/native-build.log" >&2
   echo "win32: the native runner did not build (see $build/native-build.log)" >&2
   exit 1
@@ -190,6 +193,17 @@ if [ -f "$build/sort.hlp" ] && [ -x "$build/tools/hlpc" ]; then
   [ "$failures" -ne "$before" ] || echo "real help: the viewer showed every topic and closed"
 else
   fail "the build made no sort.hlp or no hlpc"
+fi
+
+# ---- The number reader, compiled as the DLL compiles it: the same texts,
+# the same doubles, and no difference between its two paths.
+"$native/tests/number_differential" 500000 3 >"$build/numbers.native.out" || fail "number_differential (native)"
+if wine_run 240 "$build/number_differential.exe" 500000 3 >"$build/numbers.wine.crlf"; then
+  tr -d '\r' <"$build/numbers.wine.crlf" >"$build/numbers.wine.out"  # the run time's text mode
+  compare "the number reader's results under Wine" "$build/numbers.native.out" "$build/numbers.wine.out"
+else
+  fail "number_differential.exe found differences:"
+  head -n 20 "$build/numbers.wine.crlf" >&2
 fi
 
 # ---- The picture of the dialog in its default state.
