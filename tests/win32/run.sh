@@ -200,7 +200,9 @@ fi
 "$native/tests/number_differential" 500000 3 >"$build/numbers.native.out" || fail "number_differential (native)"
 if wine_run 240 "$build/number_differential.exe" 500000 3 >"$build/numbers.wine.crlf"; then
   tr -d '\r' <"$build/numbers.wine.crlf" >"$build/numbers.wine.out"  # the run time's text mode
+  before=$failures
   compare "the number reader's results under Wine" "$build/numbers.native.out" "$build/numbers.wine.out"
+  [ "$failures" -ne "$before" ] || echo "numbers: 500,000 texts, both paths alike, the same doubles under Wine and natively"
 else
   fail "number_differential.exe found differences:"
   head -n 20 "$build/numbers.wine.crlf" >&2
