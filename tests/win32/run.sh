@@ -10,13 +10,16 @@
 #      real DLL, the scenarios that share options in one process, and compares
 #      the transcripts (standard output, standard error and exit status) with
 #      the native 32-bit build's;
-#   4. plays real_help.scn with the real help viewer (--real-help) and checks
+#   4. plays a fixed sample of the property test's random sessions (seeds 1 to
+#      100, at least 200 sessions) with linhost.exe, each with the transcript
+#      the native build printed (property_sessions.sh);
+#   5. plays real_help.scn with the real help viewer (--real-help) and checks
 #      that the viewer shows each context number's topic and the contents, by
 #      the titles the help source gives them, and closes on HELP_QUIT;
-#   5. reads 500,000 generated number texts with the key number reader's
+#   6. reads 500,000 generated number texts with the key number reader's
 #      quick path and its full reader in number_differential.exe, which must
 #      find no difference and print what the native build prints;
-#   6. saves a picture of the dialog in its default state as
+#   7. saves a picture of the dialog in its default state as
 #      build/win32/sort-dialog.png (with LINARR_UPDATE_PICTURE=1 set, also as
 #      tests/win32/sort-dialog.png, the copy the README shows).
 # Every Wine run has a time limit, and Xvfb and the wineserver are stopped
@@ -65,6 +68,12 @@ source scripts/wine-env.sh
 trap wine_stop EXIT
 trap 'exit 130' INT TERM HUP
 wine_start_display
+# From here this script and what it starts (the wineserver and every Windows
+# process) keep to one processor: each call into the window system is a round
+# trip to the wineserver, and across two processors each trip waits for the
+# other one to wake up, which on a virtual machine makes the calls several
+# times slower.
+taskset -pc "$(taskset -pc $$ | sed 's/.*: //; s/[-,].*//')" $$ >/dev/null
 wine_prepare_prefix "$root/$build/wineprefix"
 wine_start_server
 
@@ -145,6 +154,10 @@ if [ ${#scenarios[@]} -gt 0 ]; then
 else
   echo "note: tests/scenarios has no scenario yet" >&2
 fi
+
+# ---- Random sessions of the property test, with their native transcripts.
+"$here/property_sessions.sh" --seeds 100 --at-least 200 ||
+  fail "the property sessions under Wine (tests/win32/property_sessions.sh)"
 
 # ---- Context help in the real viewer.
 # real_help.scn is played natively and under Wine with --real-help, both from
