@@ -1,4 +1,5 @@
 // The stand-in's transcript: quoting, message boxes, beeps and WinHelp.
+#include "platform/quote.h"
 #include "platform_support.h"
 
 namespace platform_test {
@@ -15,6 +16,22 @@ TEST(QuoteTest, EscapesWhatWouldBreakALineAndKeepsEveryOtherByte) {
       {"~ !", "\"~ !\""},
   };
   for (const auto &[text, quoted] : cases) EXPECT_EQ(standin::Quote(text), quoted);
+}
+
+TEST(QuoteTest, ErrorTextsEscapeOnlyTheBytesThatDoNotPrint) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"unknown command \"sort\"", "unknown command \"sort\""},
+      {"a\\b", "a\\b"},
+      {"\t\r\n", "\\t\\r\\n"},
+      {std::string("\x1b[2J\x7f\x80\xff", 7), "\\x1B[2J\\x7F\\x80\\xFF"},
+  };
+  for (const auto &[text, escaped] : cases) EXPECT_EQ(transcript::EscapeUnprintable(text), escaped);
+}
+
+using TranscriptDeathTest = PlatformTest;
+
+TEST_F(TranscriptDeathTest, AFailureReportEscapesTheBytesThatDoNotPrint) {
+  EXPECT_DEATH(standin::Emit("a\x1b[2J\nb"), "line end: a\\\\x1B\\[2J\\\\nb");
 }
 
 using MessageBoxTest = PlatformTest;
