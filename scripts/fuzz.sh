@@ -4,17 +4,18 @@
 #
 #   scripts/fuzz.sh TARGET SECONDS [LIBFUZZER OPTION...]
 #
-# TARGET is numberparse, expandkey, sort or scenario (or all, each in turn for
-# SECONDS). The committed corpus tests/fuzz/corpus/fuzz_TARGET is read and
-# never written; what the run finds new is kept in BUILD/corpus/TARGET for the
-# next run, and crashes go to BUILD/crashes/. BUILD is build/fuzz, or
-# build/fuzz16 with LINARR_PROFILE=16; FUZZ_BUILD names another. A crash
-# found is turned into a scenario (tests/scenarios/fuzz_*.scn) or a unit test.
+# TARGET is numberparse, expandkey, sort, scenario or files (or all, each in
+# turn for SECONDS). The committed corpus tests/fuzz/corpus/fuzz_TARGET is
+# read and never written; what the run finds new is kept in
+# BUILD/corpus/TARGET for the next run, and crashes go to BUILD/crashes/.
+# BUILD is build/fuzz, or build/fuzz16 with LINARR_PROFILE=16; FUZZ_BUILD
+# names another. A crash found is turned into a scenario
+# (tests/scenarios/fuzz_*.scn) or a unit test.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 if [ $# -lt 2 ]; then
-  echo "usage: scripts/fuzz.sh numberparse|expandkey|sort|scenario|all SECONDS [LIBFUZZER OPTION...]" >&2
+  echo "usage: scripts/fuzz.sh numberparse|expandkey|sort|scenario|files|all SECONDS [LIBFUZZER OPTION...]" >&2
   exit 2
 fi
 target=$1
@@ -22,7 +23,7 @@ seconds=$2
 shift 2
 profile=${LINARR_PROFILE:-32}
 build=${FUZZ_BUILD:-build/fuzz$([ "$profile" = 16 ] && echo 16 || true)}
-targets=(numberparse expandkey sort scenario)
+targets=(numberparse expandkey sort scenario files)
 if [ "$target" != all ]; then
   target=${target#fuzz_}
   case " ${targets[*]} " in

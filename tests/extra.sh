@@ -60,9 +60,9 @@ cmake -S tests/fuzz -B "$fuzz_build" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPIL
   -DCMAKE_BUILD_TYPE=Debug -DLINARR_PROFILE=32 >/dev/null
 cmake --build "$fuzz_build" -j"$(nproc)" >/dev/null
 # Inputs per target: about ten seconds each under the sanitizers.
-declare -A runs=([numberparse]=150000 [expandkey]=30000 [sort]=2000 [scenario]=10000)
+declare -A runs=([numberparse]=150000 [expandkey]=30000 [sort]=2000 [scenario]=10000 [files]=10000)
 total=0
-for name in numberparse expandkey sort scenario; do
+for name in numberparse expandkey sort scenario files; do
   mkdir "$work/corpus-$name"
   options=(-seed=1 -runs=$((runs[$name] * scale)) -max_len=4096 -timeout=30 -artifact_prefix="$work/")
   [ -f "tests/fuzz/fuzz_$name.dict" ] && options+=(-dict="tests/fuzz/fuzz_$name.dict")

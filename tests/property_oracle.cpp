@@ -117,7 +117,9 @@ std::optional<std::string> ExpandedKeyText(const std::string &line, SortCount be
 }
 
 int64_t TabWidthAt(const SortSettings &settings, uint32_t position) {
-  int64_t column = settings.firstColumn + position;
+  // The host's columns are 32-bit: a column past the last one counts from 0
+  // again, for the host and the extension alike.
+  int64_t column = static_cast<uint32_t>(settings.firstColumn + position);
   return NextTabStop(settings.tabs, column) - column;
 }
 

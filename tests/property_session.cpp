@@ -266,9 +266,42 @@ void DrawCutSession(Chooser &choose, Plan &plan) {
   plan.expandTabs = family == 2 || choose.Chance(20);
 }
 
+// The line counts and lengths around which the 16-bit profile's counts wrap
+// or its 64 KB blocks run out: 16,384 lines fill the line table, and 65,536
+// of anything no longer fit a 16-bit count.
+const int kWrapSizes[] = {16383, 16384, 16385, 65535, 65536, 65537};
+
+// A session at the edge of a width: a range of a wrapping number of lines, a
+// line of a wrapping length with a tab in it, or a column block at the last
+// 32-bit columns. Each must sort correctly or fail with its message, and
+// lose nothing either way.
+void DrawWrapSession(Chooser &choose, Plan &plan, bool largeRanges) {
+  uint32_t family = choose.Below(3);
+  if (family == 0 && !largeRanges) family = 2;
+  int size = kWrapSizes[choose.Below(6)];
+  if (family == 0) {
+    plan.lines.clear();
+    for (int k = 0; k < size; k++) plan.lines.push_back(std::to_string(100000 + (k * 7919L) % size));
+    plan.selection = choose.Chance(50) ? SelectionKind::None : SelectionKind::Lines;
+    plan.selectionType = 3;
+    plan.firstLine = choose.Between(1, 2);
+    plan.lastLine = static_cast<int>(plan.lines.size()) - choose.Between(0, 1);
+  } else if (family == 1) {
+    plan.lines = {"\t" + std::string(static_cast<size_t>(size - 1), "b\t"[choose.Below(2)]), "\ta", "c"};
+    plan.selection = SelectionKind::None;
+  } else {
+    plan.selection = SelectionKind::Block;
+    plan.selectionType = 4;
+    plan.firstLine = 1;
+    plan.lastLine = std::max<int>(1, static_cast<int>(plan.lines.size()));
+    plan.lastColumn = 2147483647 - static_cast<int>(choose.Below(3));
+    plan.firstColumn = plan.lastColumn - static_cast<int>(choose.Below(1100));
+  }
+}
+
 }  // namespace
 
-Plan DrawPlan(Chooser &choose, const std::string &name) {
+Plan DrawPlan(Chooser &choose, const std::string &name, bool largeRanges) {
   Plan plan;
   plan.name = name;
   plan.bystander = choose.Chance(15);
@@ -281,6 +314,7 @@ Plan DrawPlan(Chooser &choose, const std::string &name) {
   DrawFaults(choose, plan);
   DrawDialog(choose, plan);
   if (choose.Chance(12)) DrawCutSession(choose, plan);
+  if (choose.Below(50) == 0) DrawWrapSession(choose, plan, largeRanges);
   return plan;
 }
 
@@ -365,7 +399,7 @@ oracle::SortSettings ExpectSettings(const Plan &plan, const Expectation &expect,
   settings.firstColumn = expect.firstColumn;
   settings.tabs = plan.tabs;
   for (const std::string &text : expect.captured)
-    settings.longestLine = std::max<SortCount>(settings.longestLine, static_cast<SortCount>(text.size()));
+    settings.longestLine = std::max<SortCount>(settings.longestLine, SaturateSortCount(text.size()));
   return settings;
 }
 
@@ -377,6 +411,9 @@ struct Allocations {
   bool Take(int64_t bytes) {
     made++;
     if (plan.failAllocNth == made) return false;
+#if defined(LINARR_PROFILE16)
+    if (bytes > 65536) return false;  // the 16-bit host's blocks hold at most 64 KB
+#endif
     return plan.failAllocOver < 0 || bytes <= plan.failAllocOver;
   }
 };
@@ -399,9 +436,12 @@ Attempt ExpectAttempt(const oracle::SortSettings &settings, int64_t lineCount, A
     attempt.boxes.push_back(kFailedBox);
     return attempt;
   };
-  if (!allocations.Take(lineCount * 4)) return fail({kNoMemory});
+  // A range that LineCount cannot count, and a tab table whose count does
+  // not fit a host count, are refused without asking the host.
+  if (lineCount > SORT_COUNT_MAX || !allocations.Take(lineCount * 4)) return fail({kNoMemory});
   if (settings.expandTabs) {
-    if (!allocations.Take(static_cast<int64_t>(settings.longestLine) + 1))
+    int64_t tabEntries = static_cast<int64_t>(settings.longestLine) + 1;
+    if (tabEntries > static_cast<HostWord>(~HostWord{0}) || !allocations.Take(tabEntries))
       return fail({kTabsNoMemory, kTabsFailed});
     if (TabTableTooWide(settings)) {
       attempt.tabsFailed = true;

@@ -101,8 +101,9 @@ struct Plan {
   bool unloadAtEnd = false;
 };
 
-// Draws a session.
-Plan DrawPlan(Chooser &chooser, const std::string &name);
+// Draws a session; now and then one at the edge of a width, with ranges of
+// 65,536 lines and more only when largeRanges is set (they take a second).
+Plan DrawPlan(Chooser &chooser, const std::string &name, bool largeRanges = true);
 
 // ---- Expected outcome -----------------------------------------------------------
 

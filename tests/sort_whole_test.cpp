@@ -111,10 +111,11 @@ TEST(WholeSort, SortAndCancelCommandsUnderAFailureBoxDoNothing) {
   };
   session.Click(IDOK).InBox(commandsToTheDialog);
   session.InBox(commandsToTheDialog).InBox(commandsToTheDialog).Click(IDOK).RunSort();
-  EXPECT_EQ(session.MessageBoxes(),
-            (std::vector<std::string>{
-                SortMessageBox("Out of memory expanding tabs, try turning this feature off..."),
-                SortMessageBox("Error occurred expanding tabs, try turning this feature off..."), kSortFailedBox}));
+  EXPECT_EQ(
+      session.MessageBoxes(),
+      (std::vector<std::string>{
+          SortMessageBox("Out of memory expanding tabs, try turning this feature off..."),
+          SortMessageBox("Error occurred expanding tabs, try turning this feature off..."), kSortFailedBox}));
   // One sort, after the boxes, and one end of the dialog.
   EXPECT_EQ(session.Lines("message \"Sorting (0 - 2) Depth: 1...\"").size(), 1u);
   EXPECT_EQ(session.Lines("dialog end"), (std::vector<std::string>{"dialog end 1"}));

@@ -1,11 +1,11 @@
 // Fuzz target: tab expansion of key texts against the rule.
 //
-// The input chooses the host's tab stops, the range's first column, the
-// longest captured line, the key's columns and a line. BuildTabWidthTable
-// asks the stand-in host for the tab widths; then ExpandKeyText must give
-// what the independent expansion of property_oracle.h gives with the same
-// widths: the same key text, or no text when the expansion reaches the
-// work buffer's 1,024 characters.
+// The input chooses the host's tab stops, the range's first column (up to the
+// last 32-bit column), the longest captured line, the key's columns and a
+// line. BuildTabWidthTable asks the stand-in host for the tab widths; then
+// ExpandKeyText must give what the independent expansion of property_oracle.h
+// gives with the same widths: the same key text, or no text when the
+// expansion reaches the work buffer's 1,024 characters.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -62,7 +62,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   editor::NewBuffer("tabs", {});
   oracle::SortSettings settings;
   settings.tabs = ChooseTabs(choose);
-  settings.firstColumn = choose.Between(1, 300);
+  // A first column near the start, or at the last columns before 2^31 or
+  // 2^32, where the columns a table asks for pass the end of 31 or 32 bits.
+  uint32_t place = choose.Below(10);
+  settings.firstColumn = place < 8   ? choose.Between(1, 300)
+                         : place < 9 ? 2147483647 - static_cast<int64_t>(choose.Below(1100))
+                                     : 4294967295 - static_cast<int64_t>(choose.Below(1100));
   std::string line(reinterpret_cast<const char *>(data) + head, size - head);
   line = line.substr(0, 1100).c_str();
   settings.longestLine = static_cast<SortCount>(std::max<size_t>(line.size(), choose.Below(1100)));
@@ -70,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (end < begin) std::swap(begin, end);
 
   SortState = SortStateRecord{};
-  SortState.Selection.FirstColumn = static_cast<int32_t>(settings.firstColumn);
+  SortState.Selection.FirstColumn = static_cast<int32_t>(static_cast<uint32_t>(settings.firstColumn));
   SortState.LongestLineLength = settings.longestLine;
   SortState.ExpandTabs = 1;
   editor::SetCallLogging(false);

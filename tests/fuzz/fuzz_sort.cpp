@@ -14,7 +14,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   property::ByteChooser choose(data, size);
-  property::Plan plan = property::DrawPlan(choose, "fuzz_sort");
+  // Ranges of 65,536 lines take a second each: the property test draws them.
+  property::Plan plan = property::DrawPlan(choose, "fuzz_sort", false);
   plan.failAllocNth = choose.Chance(60) ? choose.Between(1, 5) : 0;
   property::Expectation expect = property::Expect(plan);
   std::string text = property::ScenarioText(plan, expect);
