@@ -40,19 +40,23 @@ using bench::Lines;
 // The order in which the lines reach the sort.
 enum class Arrangement { AsMade, Sorted, Reversed };
 
-// One benchmark: which lines, how many, in which order, by which key.
+// One benchmark: which lines, how many, in which order, by which key; or,
+// when `shaped` is set, the lines of a shape of the shape table.
 struct Case {
   std::string name;
   Lines lines;
   size_t count;
   Arrangement arrangement;
   bench::SortSettings settings;
+  bool shaped = false;
+  bench::Shape shape = bench::Shape::Random;
 };
 
 // Returns the case's lines in the case's order: as made, or sorted by the
 // std::sort peer, or that reversed (whose keys must then be distinct); laid
 // out in that order, as the host holds the lines of a buffer.
 std::unique_ptr<bench::LinePool> Arrange(const Case &c) {
+  if (c.shaped) return bench::CopyInOrder(bench::ShapePool(c.shape, c.count).lines);
   std::vector<const char *> lines = bench::Pool(c.lines, c.count).lines;
   if (c.arrangement == Arrangement::AsMade) return bench::CopyInOrder(lines);
   std::vector<std::string> expanded;
@@ -76,7 +80,9 @@ std::string InputFile(const Case &c, const std::vector<const char *> &lines) {
   static std::map<std::string, std::string> files;
   std::string &path = files[c.name];
   if (path.empty()) {
-    path = bench::ScratchDirectory() + "/" + c.name + ".txt";
+    std::string file = c.name;
+    std::replace(file.begin(), file.end(), '/', '-');
+    path = bench::ScratchDirectory() + "/" + file + ".txt";
     bench::WriteLines(path, lines);
   }
   return path;
@@ -164,6 +170,18 @@ void Register(const std::string &name, Case c, int iterations) {
 // Iterations for a count of lines: fewer for the longer runs.
 int IterationsFor(size_t count) { return count >= 1000000 ? 2 : count >= 100000 ? 5 : 20; }
 
+// Registers the shape table: every shape at each count, named
+// "shape/NAME/COUNT", with the dialog's defaults.
+void RegisterShapes(const bench::SortSettings &defaults) {
+  for (size_t count : {10000, 100000, 1000000}) {
+    for (bench::Shape shape : bench::kShapes) {
+      Case c{"", Lines::RandomText, count, Arrangement::AsMade, defaults, true, shape};
+      Register(std::string("shape/") + bench::ShapeName(shape) + "/" + std::to_string(count), c,
+               IterationsFor(count));
+    }
+  }
+}
+
 // Registers every case.
 void RegisterAll() {
   const bench::SortSettings defaults = bench::DialogDefaults();
@@ -191,6 +209,7 @@ void RegisterAll() {
       ->UseManualTime()
       ->Unit(benchmark::kMillisecond)
       ->Iterations(3);
+  RegisterShapes(defaults);
 }
 
 // Takes the benchmark's own option out of the command line: --format_texts

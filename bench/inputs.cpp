@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -90,7 +91,93 @@ std::unique_ptr<LinePool> MakePool(Lines kind, size_t count) {
   return pool;
 }
 
+// Returns the value of line i of n in the shape (see Shape).
+size_t ShapeValue(Shape shape, size_t i, size_t n, std::mt19937 &random) {
+  switch (shape) {
+    case Shape::Random:
+      return random() % n;
+    case Shape::DescendingPairs:
+      return n / 2 - i / 2;
+    case Shape::DescendingRuns:
+      return (n - i) / 100;
+    case Shape::AscendingDisplaced:
+      return i;
+    case Shape::LargestFirst:
+      return i == 0 ? n : i;
+    case Shape::SmallestFirst:
+      return i == 0 ? 0 : n - i;
+    case Shape::OrganPipe:
+      return std::min(i, n - 1 - i);
+    case Shape::Sawtooth:
+      return i % 1000;
+    case Shape::DescendingSawtooth:
+      return 999 - i % 1000;
+    case Shape::FewDistinct:
+      return random() % 10;
+  }
+  throw std::logic_error("unknown shape");
+}
+
+// Makes a pool of count seven-digit lines in the shape.
+std::unique_ptr<LinePool> MakeShapePool(Shape shape, size_t count) {
+  std::mt19937 random(static_cast<unsigned>(count * 11 + static_cast<size_t>(shape)));
+  std::vector<size_t> values;
+  for (size_t i = 0; i < count; i++) values.push_back(ShapeValue(shape, i, count, random));
+  if (shape == Shape::AscendingDisplaced) {
+    for (size_t k = count / 10000; k > 0; k--) std::swap(values[random() % count], values[random() % count]);
+  }
+  auto pool = std::make_unique<LinePool>();
+  pool->bytes.resize(count * 8);
+  for (size_t i = 0; i < count; i++) std::snprintf(&pool->bytes[i * 8], 8, "%07zu", values[i] % 10000000);
+  for (size_t i = 0; i < count; i++) pool->lines.push_back(pool->bytes.data() + i * 8);
+  return pool;
+}
+
 }  // namespace
+
+const Shape kShapes[10] = {Shape::Random,
+                           Shape::DescendingPairs,
+                           Shape::DescendingRuns,
+                           Shape::AscendingDisplaced,
+                           Shape::LargestFirst,
+                           Shape::SmallestFirst,
+                           Shape::OrganPipe,
+                           Shape::Sawtooth,
+                           Shape::DescendingSawtooth,
+                           Shape::FewDistinct};
+
+const char *ShapeName(Shape shape) {
+  switch (shape) {
+    case Shape::Random:
+      return "random";
+    case Shape::DescendingPairs:
+      return "descending-pairs";
+    case Shape::DescendingRuns:
+      return "descending-runs";
+    case Shape::AscendingDisplaced:
+      return "ascending-displaced";
+    case Shape::LargestFirst:
+      return "largest-first";
+    case Shape::SmallestFirst:
+      return "smallest-first";
+    case Shape::OrganPipe:
+      return "organ-pipe";
+    case Shape::Sawtooth:
+      return "sawtooth";
+    case Shape::DescendingSawtooth:
+      return "descending-sawtooth";
+    case Shape::FewDistinct:
+      return "few-distinct";
+  }
+  return "?";
+}
+
+const LinePool &ShapePool(Shape shape, size_t count) {
+  static std::map<std::pair<Shape, size_t>, std::unique_ptr<LinePool>> pools;
+  std::unique_ptr<LinePool> &pool = pools[{shape, count}];
+  if (!pool) pool = MakeShapePool(shape, count);
+  return *pool;
+}
 
 const LinePool &Pool(Lines kind, size_t count) {
   static std::map<std::pair<Lines, size_t>, std::unique_ptr<LinePool>> pools;
