@@ -10,9 +10,12 @@
 // SortAllLines describes every line's text keys once in the key cache
 // (keycache.cpp), so that the quicksort's comparisons compare slices of the
 // lines and extract nothing; ranges already in order or in strictly
-// decreasing order are finished in linear time (orderedranges.cpp). Neither
-// changes what is observed: the order, the exchanges, the progress texts and
-// the cursor steps are those of the quicksort as it is written here.
+// decreasing order are finished in linear time (orderedranges.cpp), and a
+// range whose partitions keep splitting off almost nothing is ranked once,
+// so that each of its partitions costs time in its passes rather than its
+// length (rankedranges.cpp). None of them changes what is observed: the
+// order, the exchanges, the progress texts and the cursor steps are those
+// of the quicksort as it is written here.
 #include "ordering.h"
 
 #include <assert.h>
@@ -25,6 +28,7 @@
 #include "keys.h"
 #include "orderedranges.h"
 #include "orderingsteps.h"
+#include "rankedranges.h"
 #include "sortstate.h"
 
 // Partition passes between two steps of the busy cursor: often enough to
@@ -158,15 +162,39 @@ void ShowSortProgress(SortIndex low, SortIndex high, SortDepth depth) {
   HostShowMessageFormatted(0, "Sorting (%d - %d) Depth: %ld...", (int)low, (int)high, (long)depth);
 }
 
+// Orders the two lines low and high that are all that is left of a
+// quicksort call's range.
+static void OrderTwoLines(SortIndex low, SortIndex high) {
+  if (RankedRangeHeld) {
+    if (RankedOrder(low, high) > 0) ExchangeRankedLines(low, high);
+  } else if (OrderOfLines(low, high) > 0) {
+    ExchangeLines(low, high);
+  }
+}
+
+// Returns nonzero when a quicksort call should rank what is left of its
+// range, low to high: no range is ranked yet, the range is long enough, and
+// `unbalanced` partitions in a row have split off almost nothing.
+static SortFlag WorthRanking(SortIndex low, SortIndex high, SortCount unbalanced) {
+  return !RankedRangeHeld && unbalanced >= RankedUnbalancedLimit && high - low + 1 >= (int)RankedMinimumLines;
+}
+
 void QuickSortLines(SortIndex low, SortIndex high, SortDepth depth) {
   ShowSortProgress(low, high, depth);
+  SortFlag ranking = 0;      // this call ranked its range and leaves it at its end
+  SortCount unbalanced = 0;  // partitions in a row that split off almost nothing
   while (low < high) {
     if (high - low == 1) {
-      if (OrderOfLines(low, high) > 0) ExchangeLines(low, high);
-      return;
+      OrderTwoLines(low, high);
+      break;
     }
-    if (FinishOrderedRange(low, high, depth)) return;
-    SortIndex pivot = PartitionLines(low, high);
+    if (!RankedRangeHeld && FinishOrderedRange(low, high, depth)) break;
+    if (WorthRanking(low, high, unbalanced)) {
+      ranking = EnterRankedRange(low, high);
+      unbalanced = 0;
+    }
+    SortIndex pivot = RankedRangeHeld ? PartitionRankedLines(low, high) : PartitionLines(low, high);
+    unbalanced = SplitsOffLittle(low, high, pivot) ? (SortCount)(unbalanced + 1) : 0;
     // The smaller part is sorted by the recursive call, the larger one by
     // this loop, so that calls never nest deeper than log2 of the lines + 1.
     if (high - pivot > pivot - low) {
@@ -177,6 +205,7 @@ void QuickSortLines(SortIndex low, SortIndex high, SortDepth depth) {
       high = (SortIndex)(pivot - 1);
     }
   }
+  if (ranking) LeaveRankedRange();
 }
 
 // The key cache is built before the quicksort and freed after it; without

@@ -15,6 +15,7 @@
 #include <sstream>
 
 #include "engine/keycache.h"
+#include "engine/rankedranges.h"
 #include "ordering_reference.h"
 #include "support/engine_fixture.h"
 
@@ -34,12 +35,24 @@ enum class Shape {
   AllEqual,
   SortedPlusTail,
   SortedWithSwaps,
-  OrganPipe
+  OrganPipe,
+  ReversedWithTies,
+  LargestFirst,
+  SmallestFirst,
+  Sawtooth,
+  ReversedSawtooth,
+  EightValued
 };
 
 const Shape kShapes[] = {Shape::Random,         Shape::Sorted,          Shape::Reversed,
                          Shape::TwoValued,      Shape::FewValued,       Shape::AllEqual,
                          Shape::SortedPlusTail, Shape::SortedWithSwaps, Shape::OrganPipe};
+
+// The shapes on which the partitions split off almost nothing, many times in
+// a row, unless the linear shortcuts take them: the ranked range's shapes.
+const Shape kRankedShapes[] = {Shape::ReversedWithTies, Shape::LargestFirst,     Shape::SmallestFirst,
+                               Shape::Sawtooth,         Shape::ReversedSawtooth, Shape::EightValued,
+                               Shape::SortedPlusTail,   Shape::OrganPipe};
 
 const char *ShapeName(Shape shape) {
   switch (shape) {
@@ -61,6 +74,18 @@ const char *ShapeName(Shape shape) {
       return "sorted-with-swaps";
     case Shape::OrganPipe:
       return "organ-pipe";
+    case Shape::ReversedWithTies:
+      return "reversed-with-ties";
+    case Shape::LargestFirst:
+      return "largest-first";
+    case Shape::SmallestFirst:
+      return "smallest-first";
+    case Shape::Sawtooth:
+      return "sawtooth";
+    case Shape::ReversedSawtooth:
+      return "reversed-sawtooth";
+    case Shape::EightValued:
+      return "eight-valued";
   }
   return "?";
 }
@@ -194,15 +219,31 @@ class OrderingDifferentialTest : public EngineTest {
       std::fill(lines.begin(), lines.end(), lines.front());
       return;
     }
-    if (shape == Shape::TwoValued || shape == Shape::FewValued) {
-      size_t count = shape == Shape::TwoValued ? 2 : 3;
+    if (shape == Shape::TwoValued || shape == Shape::FewValued || shape == Shape::EightValued) {
+      size_t count = shape == Shape::TwoValued ? 2 : shape == Shape::FewValued ? 3 : 8;
       std::vector<std::string> values(lines.begin(), lines.begin() + std::min(count, lines.size()));
       for (std::string &line : lines) line = values[random() % values.size()];
       return;
     }
     lines = ReferenceOrder(c);
+    ArrangeSorted(lines, shape, random);
+  }
+
+  // Arranges lines that are in order into the shape.
+  static void ArrangeSorted(std::vector<std::string> &lines, Shape shape, std::mt19937 &random) {
     size_t n = lines.size();
-    if (shape == Shape::Reversed) std::reverse(lines.begin(), lines.end());
+    if (shape == Shape::ReversedWithTies) {
+      // Runs of one to four equal lines, the runs in descending order.
+      for (size_t i = 0; i < n;) {
+        size_t run = std::min(n - i, 1 + random() % 4);
+        std::fill_n(lines.begin() + i + 1, run - 1, lines[i]);
+        i += run;
+      }
+    }
+    if (shape == Shape::Reversed || shape == Shape::ReversedWithTies || shape == Shape::SmallestFirst)
+      std::reverse(lines.begin(), lines.end());
+    if (shape == Shape::LargestFirst || shape == Shape::SmallestFirst)
+      std::rotate(lines.begin(), lines.end() - 1, lines.end());
     if (shape == Shape::SortedPlusTail) {
       size_t tail = 1 + random() % 3;
       for (size_t i = 0; i < tail && i < n; i++) std::swap(lines[n - 1 - i], lines[random() % n]);
@@ -215,6 +256,17 @@ class OrderingDifferentialTest : public EngineTest {
       for (size_t i = 0; i < n; i += 2) pipe.push_back(lines[i]);
       for (size_t i = n - 1 - (n % 2 == 0 ? 0 : 1); i < n; i -= 2) pipe.push_back(lines[i]);
       lines = pipe;
+    }
+    if (shape == Shape::Sawtooth || shape == Shape::ReversedSawtooth) {
+      // Teeth of every teeth-th line, each tooth spanning the whole order.
+      size_t teeth = 2 + random() % 5;
+      std::vector<std::string> saw;
+      for (size_t tooth = 0; tooth < teeth; tooth++) {
+        size_t begin = saw.size();
+        for (size_t i = tooth; i < n; i += teeth) saw.push_back(lines[i]);
+        if (shape == Shape::ReversedSawtooth) std::reverse(saw.begin() + begin, saw.end());
+      }
+      lines = saw;
     }
   }
 };
@@ -343,6 +395,105 @@ TEST_F(OrderingDifferentialTest, SameOrderOnLargerInputs) {
   }
 }
 
+// Sets the thresholds of the ranked range for as long as it lives, and puts
+// the ones it found back after.
+class RankedThresholds {
+ public:
+  RankedThresholds(SortCount minimumLines, SortCount unbalancedLimit, SortCount linesPerPass)
+      : minimumLines_(RankedMinimumLines),
+        unbalancedLimit_(RankedUnbalancedLimit),
+        linesPerPass_(RankedLinesPerPass) {
+    RankedMinimumLines = minimumLines;
+    RankedUnbalancedLimit = unbalancedLimit;
+    RankedLinesPerPass = linesPerPass;
+  }
+  ~RankedThresholds() {
+    RankedMinimumLines = minimumLines_;
+    RankedUnbalancedLimit = unbalancedLimit_;
+    RankedLinesPerPass = linesPerPass_;
+  }
+  RankedThresholds(const RankedThresholds &) = delete;
+  RankedThresholds &operator=(const RankedThresholds &) = delete;
+
+ private:
+  SortCount minimumLines_, unbalancedLimit_, linesPerPass_;
+};
+
+// The shapes whose partitions split off almost nothing, with every key
+// setting, long enough for the quicksort to rank a range of its own accord
+// (64 lines, after three such partitions in a row).
+TEST_F(OrderingDifferentialTest, SameOrderWhereTheQuicksortRanksARange) {
+  std::mt19937 random(1913);
+  for (const Settings &settings : kSettings) {
+    editor::SetTabs(1 + random() % 8);
+    for (Shape shape : kRankedShapes) {
+      for (size_t size : {70, 250}) {
+        // Long lines make the reference slow: one size is enough for them.
+        if (settings.content == Content::Long && size > 70) continue;
+        Case c;
+        c.what = std::string(settings.what) + ", " + ShapeName(shape);
+        c.key1 = settings.key1;
+        c.key2 = settings.key2;
+        c.expandTabs = settings.expandTabs;
+        c.lines = RandomLines(settings.content, size, random);
+        MakeShape(c, shape, random);
+        ExpectSameOrdering(c, static_cast<SortCount>(random() % 51), static_cast<SortCount>(random() % 8));
+        ReleaseTables();
+        if (HasFailure()) return;
+      }
+    }
+  }
+}
+
+// Every range of three lines or more is ranked at its first partition, so
+// that every shape and key setting passes through the ranked partition:
+// searching all the way, scanning once passes come four lines apart, and
+// scanning after the first pass.
+TEST_F(OrderingDifferentialTest, SameOrderWhenEveryRangeIsRanked) {
+  std::mt19937 random(3);
+  const size_t sizes[] = {3, 4, 5, 9, 24, 60};
+  for (SortCount linesPerPass : {0, 4, 60000}) {
+    RankedThresholds everyRange(3, 0, linesPerPass);
+    for (const Settings &settings : kSettings) {
+      editor::SetTabs(1 + random() % 8);
+      std::vector<Shape> shapes(std::begin(kShapes), std::end(kShapes));
+      shapes.insert(shapes.end(), std::begin(kRankedShapes), std::end(kRankedShapes));
+      for (Shape shape : shapes) {
+        for (size_t size : sizes) {
+          // Long lines make the reference slow: shorter ranges for them,
+          // and only the mix of searching and scanning.
+          if (settings.content == Content::Long && (size > 24 || linesPerPass != 4)) continue;
+          Case c;
+          c.what = std::string(settings.what) + ", " + ShapeName(shape) + ", lines per pass " +
+                   std::to_string(linesPerPass);
+          c.key1 = settings.key1;
+          c.key2 = settings.key2;
+          c.expandTabs = settings.expandTabs;
+          c.lines = RandomLines(settings.content, size, random);
+          MakeShape(c, shape, random);
+          ExpectSameOrdering(c, static_cast<SortCount>(random() % 51), static_cast<SortCount>(random() % 8));
+          ReleaseTables();
+          if (HasFailure()) return;
+        }
+      }
+    }
+  }
+}
+
+// The largest LineTable the 16-bit profile can hold, 16,384 lines, ranked
+// whole at its first partition: the rank tree's nodes and the indices near
+// the profile's limits.
+TEST_F(OrderingDifferentialTest, SameOrderWhenTheLargestTableIsRanked) {
+  std::mt19937 random(16384);
+  RankedThresholds everyRange(3, 0, 4);
+  Case c;
+  c.what = "16,384 random lines, every range ranked";
+  c.key1 = Key(1, 6);
+  c.key2 = Key(2, 3, kDescending);
+  c.lines = RandomLines(Content::Text, 16384, random);
+  ExpectSameOrdering(c, 7, 3);
+}
+
 // CompareLines keeps its contract outside a sort, and the key cache of a
 // sort compares as it does: both agree with the reference on every pair.
 TEST_F(OrderingDifferentialTest, EveryPairComparesAsTheReferenceCompares) {
@@ -418,18 +569,50 @@ TEST_F(OrderingDifferentialTest, SameOrderWhenTheKeyCacheHasNoRoom) {
 // holding one is not in order however its neighbours compare.
 TEST_F(OrderingDifferentialTest, SameOrderWithValuesThatAreNotNumbers) {
   std::mt19937 random(11);
-  for (Shape shape : kShapes) {
-    for (size_t size : {20, 90}) {
+  std::vector<Shape> shapes(std::begin(kShapes), std::end(kShapes));
+  shapes.insert(shapes.end(), std::begin(kRankedShapes), std::end(kRankedShapes));
+  for (SortCount minimumLines : {RankedMinimumLines, SortCount(3)}) {
+    RankedThresholds thresholds(minimumLines, minimumLines == 3 ? 0 : RankedUnbalancedLimit,
+                                RankedLinesPerPass);
+    for (Shape shape : shapes) {
+      for (size_t size : {20, 90}) {
+        Case c;
+        c.what = std::string("not-a-number values, ") + ShapeName(shape) + ", ranked from " +
+                 std::to_string(minimumLines) + " lines";
+        c.key1 = Key(1, 12, true, kNumeric);
+        c.key2 = Key(1, 3, kDescending);
+        c.lines = RandomLines(Content::Numbers, size, random);
+        MakeShape(c, shape, random);
+        ExpectSameOrdering(c, 0, 0, [&random] {
+          for (int n = 1 + random() % 2; n > 0; n--)
+            SortState.NumericKeys1[random() % SortState.LineCount] = std::numeric_limits<double>::quiet_NaN();
+        });
+        ReleaseTables();
+      }
+    }
+  }
+}
+
+// Without room for the ranks (the tree, or any of the work arrays of the
+// ranking) a range is partitioned as before, and later ranges try again.
+TEST_F(OrderingDifferentialTest, SameOrderWhenTheRanksHaveNoRoom) {
+  std::mt19937 random(17);
+  RankedThresholds everyRange(3, 0, 4);
+  // The key cache takes two blocks for a raw text key alone: the marks and
+  // the slices. The ranking takes the next four.
+  for (int failing = 3; failing <= 6; failing++) {
+    for (Shape shape : {Shape::ReversedWithTies, Shape::Random}) {
       Case c;
-      c.what = std::string("not-a-number values, ") + ShapeName(shape);
-      c.key1 = Key(1, 12, true, kNumeric);
-      c.key2 = Key(1, 3, kDescending);
-      c.lines = RandomLines(Content::Numbers, size, random);
+      c.what = "allocation " + std::to_string(failing) + " fails, " + ShapeName(shape);
+      c.key1 = Key(1, 3);
+      c.key2 = NoKey();
+      c.lines = RandomLines(Content::Text, 120, random);
       MakeShape(c, shape, random);
-      ExpectSameOrdering(c, 0, 0, [&random] {
-        for (int n = 1 + random() % 2; n > 0; n--)
-          SortState.NumericKeys1[random() % SortState.LineCount] = std::numeric_limits<double>::quiet_NaN();
-      });
+      allocationsBeforeFailure = failing;
+      KeyCacheAllocate = FailingAllocate;
+      ExpectSameOrdering(c, 0, 0);
+      KeyCacheAllocate = std::malloc;
+      EXPECT_LE(allocationsBeforeFailure, 0) << "fewer allocations than expected";
       ReleaseTables();
     }
   }

@@ -1,0 +1,350 @@
+// The ranked range: the quicksort's partitions in time of their passes.
+//
+// The quicksort takes the last line of a range as its pivot, so a range
+// whose last line is nearly its least or its greatest (lines in descending
+// order with ties, the largest line first and the rest ascending, lines in
+// order but for a few) splits off almost nothing per partition, and each
+// partition compares every line of the range with the pivot: quadratic time.
+//
+// When the lines of a range compare transitively, CompareLines is a total
+// preorder on them, so each line can be given a rank once (equal lines the
+// same rank) and every comparison with the pivot becomes a comparison of
+// ranks. A partition pass moves i right past the lines not greater than the
+// pivot and j left past the lines not less: it lands on the first rank above
+// the pivot's from i, and on the last rank below it from j. A tree of the
+// least and greatest rank of every span of lines finds both in time
+// logarithmic in the distance, so a pass costs as little whatever it passes.
+// The passes, their exchanges and their cursor steps are exactly those of
+// the partition: only the way each inner loop finds where it stops differs.
+//
+// The quicksort ranks a range after a few partitions in a row that split off
+// almost nothing, and keeps the ranks for every call inside that range until
+// the call that ranked it ends. A partition whose passes come close together
+// (a range in random order) scans the rest of the way over the ranks and
+// then mends the tree over its range in one sweep.
+#include "rankedranges.h"
+
+#include <assert.h>
+#include <stddef.h>
+#include <stdint.h>
+#include <stdlib.h>
+
+#include "keycache.h"
+#include "orderingsteps.h"
+
+// A partition splits off almost nothing when its smaller part holds fewer
+// than one line in this many of its range.
+#define UNBALANCED_SHARE 16
+
+// The least and the greatest rank of the lines one node of the rank tree
+// spans. A leaf spans one line and holds its rank in both; a leaf past the
+// range spans nothing: its least is above every rank, its greatest below.
+struct RankSpan {
+  uint32_t Least;
+  uint32_t Greatest;
+};
+
+SortFlag RankedRangeHeld;
+SortCount RankedMinimumLines = 64;
+SortCount RankedUnbalancedLimit = 3;
+SortCount RankedLinesPerPass = 64;
+
+// The rank tree while a range is held: node 1 spans the whole range, the
+// children of node k are 2k and 2k + 1, and leaf RankLeafCount + x holds
+// the rank of line RankedLow + x. Set by EnterRankedRange, moved along by
+// the exchanges, freed by LeaveRankedRange.
+static RankSpan *RankTree;
+// Leaves of the rank tree: the least power of two not below the range's lines.
+static size_t RankLeafCount;
+// The range held, both ends included.
+static SortIndex RankedLow;
+static SortIndex RankedHigh;
+
+SortFlag SplitsOffLittle(SortIndex low, SortIndex high, SortIndex pivot) {
+  long count = (long)high - low + 1;
+  long smaller = pivot - low < high - pivot ? pivot - low : high - pivot;
+  return count >= (long)RankedMinimumLines && smaller * UNBALANCED_SHARE < count;
+}
+
+// Returns the leaf of the rank tree that holds line x's rank.
+static size_t LeafOf(SortIndex x) {
+  assert(x >= RankedLow && x <= RankedHigh);
+  return RankLeafCount + (size_t)(x - RankedLow);
+}
+
+// Returns the line whose rank leaf is `leaf`, a leaf of the range.
+static SortIndex LineOf(size_t leaf) {
+  assert(leaf >= RankLeafCount && leaf - RankLeafCount <= (size_t)(RankedHigh - RankedLow));
+  return (SortIndex)(RankedLow + (SortIndex)(leaf - RankLeafCount));
+}
+
+// Returns the rank of line x.
+static uint32_t RankOf(SortIndex x) { return RankTree[LeafOf(x)].Greatest; }
+
+// Sets node's span from its two children's.
+static void SpanChildren(size_t node) {
+  const RankSpan *left = &RankTree[2 * node];
+  const RankSpan *right = left + 1;
+  RankTree[node].Least = left->Least < right->Least ? left->Least : right->Least;
+  RankTree[node].Greatest = left->Greatest > right->Greatest ? left->Greatest : right->Greatest;
+}
+
+// Mends the spans above a leaf whose rank changed, up to the first node
+// whose span stays as it was.
+static void RespanAbove(size_t leaf) {
+  for (size_t node = leaf / 2; node >= 1; node /= 2) {
+    RankSpan before = RankTree[node];
+    SpanChildren(node);
+    if (RankTree[node].Least == before.Least && RankTree[node].Greatest == before.Greatest) return;
+  }
+}
+
+// Mends every span above the leaves of lines low to high, level by level.
+static void RespanRange(SortIndex low, SortIndex high) {
+  size_t first = LeafOf(low) / 2;
+  size_t last = LeafOf(high) / 2;
+  for (;;) {
+    for (size_t node = first; node <= last; node++) SpanChildren(node);
+    if (first == 1) return;
+    first /= 2;
+    last /= 2;
+  }
+}
+
+// Exchanges entries i and j and their rank leaves, leaving the spans above
+// them to be mended.
+static void ExchangeRankLeaves(SortIndex i, SortIndex j) {
+  ExchangeLines(i, j);
+  RankSpan *a = &RankTree[LeafOf(i)];
+  RankSpan *b = &RankTree[LeafOf(j)];
+  RankSpan rank = *a;
+  *a = *b;
+  *b = rank;
+}
+
+void ExchangeRankedLines(SortIndex i, SortIndex j) {
+  ExchangeRankLeaves(i, j);
+  RespanAbove(LeafOf(i));
+  RespanAbove(LeafOf(j));
+}
+
+int RankedOrder(SortIndex a, SortIndex b) {
+  uint32_t rankA = RankOf(a);
+  uint32_t rankB = RankOf(b);
+  return (rankA > rankB) - (rankA < rankB);
+}
+
+// Returns the first leaf from `from` on, before `limit`, whose rank is
+// above pivot; limit when there is none. It climbs from `from` only as far
+// as the distance it passes needs.
+static size_t FirstLeafAbove(size_t from, size_t limit, uint32_t pivot) {
+  size_t node = from;
+  unsigned height = 0;  // node spans the leaves node << height to ((node + 1) << height) - 1
+  while (RankTree[node].Greatest <= pivot) {
+    while (node & 1) {
+      node >>= 1;
+      height++;
+    }
+    node++;
+    if ((node << height) >= limit) return limit;
+  }
+  while (node < RankLeafCount) {
+    node *= 2;
+    if (RankTree[node].Greatest <= pivot) node++;
+  }
+  return node < limit ? node : limit;
+}
+
+// Returns the last leaf from `from` back, after `limit`, whose rank is
+// below pivot; limit when there is none.
+static size_t LastLeafBelow(size_t from, size_t limit, uint32_t pivot) {
+  size_t node = from;
+  unsigned height = 0;
+  while (RankTree[node].Least >= pivot) {
+    while ((node & 1) == 0) {
+      node >>= 1;
+      height++;
+    }
+    if (node == 1) return limit;
+    node--;
+    if (((node + 1) << height) - 1 <= limit) return limit;
+  }
+  while (node < RankLeafCount) {
+    node = 2 * node + 1;
+    if (RankTree[node].Least >= pivot) node--;
+  }
+  return node > limit ? node : limit;
+}
+
+// The rest of a partition of low to high whose passes have come so close
+// together that scanning is cheaper than searching: the same passes from
+// i and j on, over the rank leaves, then the pivot's exchange, then one
+// sweep that mends the tree over the range. Returns where the pivot ends.
+static SortIndex ScanRestOfPartition(SortIndex low, SortIndex high, SortIndex i, SortIndex j,
+                                     uint32_t pivot) {
+  const RankSpan *leaves = &RankTree[LeafOf(low)];
+  while (j > i) {
+    while (i < j && !(leaves[i - low].Greatest > pivot)) i++;
+    while (j > i && leaves[j - low].Greatest >= pivot) j--;
+    if (j > i) ExchangeRankLeaves(i, j);
+    TickBusyCursor();
+  }
+  if (i != high) ExchangeRankLeaves(i, high);
+  RespanRange(low, high);
+  return i;
+}
+
+SortIndex PartitionRankedLines(SortIndex low, SortIndex high) {
+  assert(RankedRangeHeld && low >= RankedLow && high <= RankedHigh && high - low >= 2);
+  const uint32_t pivot = RankOf(high);
+  SortIndex i = low;
+  SortIndex j = high;
+  uint32_t passes = 0;
+  while (j > i) {
+    if ((uint64_t)passes * RankedLinesPerPass >= (uint64_t)(j - i))
+      return ScanRestOfPartition(low, high, i, j, pivot);
+    // While i < j and line i is not greater than the pivot, i moves on;
+    // the pivot itself is not less than itself, so j passes it.
+    i = LineOf(FirstLeafAbove(LeafOf(i), LeafOf(j), pivot));
+    if (j > i) j = LineOf(LastLeafBelow(LeafOf(j), LeafOf(i), pivot));
+    if (j > i) ExchangeRankedLines(i, j);
+    TickBusyCursor();
+    passes++;
+  }
+  if (i != high) ExchangeRankedLines(i, high);
+  return i;
+}
+
+// Returns CompareLines of the lines at offsets a and b from low.
+static int OrderOfOffsets(SortIndex low, uint32_t a, uint32_t b) {
+  return CompareCachedLines((SortIndex)(low + (SortIndex)a), (SortIndex)(low + (SortIndex)b));
+}
+
+// Turns round count offsets.
+static void ReverseOffsets(uint32_t *offsets, size_t count) {
+  for (size_t a = 0, b = count - 1; a < b; a++, b--) {
+    uint32_t offset = offsets[a];
+    offsets[a] = offsets[b];
+    offsets[b] = offset;
+  }
+}
+
+// Splits the count offsets of order into runs that are in order, turning
+// round each run that descends. Sets starts[0] to starts[runs] (count) and
+// returns the number of runs.
+static size_t MarkRuns(SortIndex low, uint32_t *order, size_t count, uint32_t *starts) {
+  size_t runs = 0;
+  for (size_t begin = 0; begin < count;) {
+    size_t end = begin + 1;
+    if (end < count && OrderOfOffsets(low, order[end - 1], order[end]) > 0) {
+      while (end < count && OrderOfOffsets(low, order[end - 1], order[end]) >= 0) end++;
+      ReverseOffsets(order + begin, end - begin);
+    } else {
+      while (end < count && OrderOfOffsets(low, order[end - 1], order[end]) <= 0) end++;
+    }
+    starts[runs++] = (uint32_t)begin;
+    begin = end;
+  }
+  starts[runs] = (uint32_t)count;
+  return runs;
+}
+
+// Merges the runs begin to middle and middle to end of from into to.
+static void MergeRuns(SortIndex low, const uint32_t *from, uint32_t *to, size_t begin, size_t middle,
+                      size_t end) {
+  size_t a = begin;
+  size_t b = middle;
+  size_t out = begin;
+  while (a < middle && b < end) to[out++] = OrderOfOffsets(low, from[b], from[a]) < 0 ? from[b++] : from[a++];
+  while (a < middle) to[out++] = from[a++];
+  while (b < end) to[out++] = from[b++];
+}
+
+// Sorts the count offsets of order (0 to count - 1) by CompareLines of the
+// lines they are offsets of from low: a merge of the runs already in order,
+// so that a range in few runs costs little. work and starts have room for
+// count and count + 1 offsets. Returns the array holding the result.
+static uint32_t *SortOffsets(SortIndex low, uint32_t *order, uint32_t *work, uint32_t *starts, size_t count) {
+  size_t runs = MarkRuns(low, order, count, starts);
+  while (runs > 1) {
+    size_t merged = 0;
+    for (size_t r = 0; r < runs; r += 2) {
+      size_t begin = starts[r];
+      size_t middle = starts[r + 1];
+      size_t end = r + 2 <= runs ? starts[r + 2] : middle;
+      MergeRuns(low, order, work, begin, middle, end);
+      starts[merged++] = (uint32_t)begin;
+    }
+    starts[merged] = (uint32_t)count;
+    runs = merged;
+    uint32_t *sorted = work;
+    work = order;
+    order = sorted;
+  }
+  return order;
+}
+
+// Gives each of the count lines from low its rank in the leaves: 1 for the
+// least, one more for each greater line, the same for equal lines. Returns
+// nonzero; 0 when the heap has no room for the work arrays.
+static SortFlag RankLines(SortIndex low, size_t count) {
+  uint32_t *order = (uint32_t *)KeyCacheAllocate(count * sizeof(uint32_t));
+  uint32_t *work = (uint32_t *)KeyCacheAllocate(count * sizeof(uint32_t));
+  uint32_t *starts = (uint32_t *)KeyCacheAllocate((count + 1) * sizeof(uint32_t));
+  SortFlag ranked = order != NULL && work != NULL && starts != NULL;
+  if (ranked) {
+    for (size_t x = 0; x < count; x++) order[x] = (uint32_t)x;
+    const uint32_t *sorted = SortOffsets(low, order, work, starts, count);
+    uint32_t rank = 1;
+    for (size_t k = 0; k < count; k++) {
+      if (k > 0 && OrderOfOffsets(low, sorted[k - 1], sorted[k]) != 0) rank++;
+      RankSpan *leaf = &RankTree[RankLeafCount + sorted[k]];
+      leaf->Least = rank;
+      leaf->Greatest = rank;
+    }
+  }
+  free(order);
+  free(work);
+  free(starts);
+  return ranked;
+}
+
+// Returns nonzero when every line from low to high compares transitively.
+static SortFlag RangeIsComparable(SortIndex low, SortIndex high) {
+  if (!KeyCacheHasIncomparable) return 1;
+  for (SortIndex x = low; x <= high; x++) {
+    if (!CachedLineIsComparable(x)) return 0;
+  }
+  return 1;
+}
+
+SortFlag EnterRankedRange(SortIndex low, SortIndex high) {
+  assert(!RankedRangeHeld && high - low >= 2);
+  if (!KeyCacheHeld || !RangeIsComparable(low, high)) return 0;
+  size_t count = (size_t)(high - low) + 1;
+  size_t leaves = 1;
+  while (leaves < count) leaves *= 2;
+  RankTree = (RankSpan *)KeyCacheAllocate(2 * leaves * sizeof(RankSpan));
+  if (RankTree == NULL) return 0;
+  RankLeafCount = leaves;
+  RankedLow = low;
+  RankedHigh = high;
+  if (!RankLines(low, count)) {
+    LeaveRankedRange();
+    return 0;
+  }
+  for (size_t leaf = leaves + count; leaf < 2 * leaves; leaf++) {
+    RankTree[leaf].Least = UINT32_MAX;
+    RankTree[leaf].Greatest = 0;
+  }
+  for (size_t node = leaves - 1; node >= 1; node--) SpanChildren(node);
+  RankedRangeHeld = 1;
+  return 1;
+}
+
+void LeaveRankedRange(void) {
+  free(RankTree);
+  RankTree = NULL;
+  RankLeafCount = 0;
+  RankedRangeHeld = 0;
+}

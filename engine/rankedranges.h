@@ -1,0 +1,51 @@
+// The ranked range: the quicksort's partitions over a range whose lines have
+// each been given a rank once, so that a partition costs time in its passes
+// rather than in its length.
+#ifndef LINARR_ENGINE_RANKEDRANGES_H
+#define LINARR_ENGINE_RANKEDRANGES_H
+
+#include "../host/widths.h"
+
+// Nonzero while a ranked range is held, from EnterRankedRange to
+// LeaveRankedRange; every quicksort step inside it then goes through the
+// ranks.
+extern SortFlag RankedRangeHeld;
+
+// The shortest range worth ranking: shorter ones cost little however they
+// are partitioned. The tests lower it, with the two below, to send small
+// ranges through every path of the ranked partition.
+extern SortCount RankedMinimumLines;
+// Partitions in a row that split off almost nothing after which a quicksort
+// call ranks the rest of its range.
+extern SortCount RankedUnbalancedLimit;
+// Lines a linear scan can pass for the cost of one ranked pass: a partition
+// whose passes come this close together scans the rest of the way.
+extern SortCount RankedLinesPerPass;
+
+// Returns nonzero when a partition of low to high that put its pivot at
+// pivot split off so little that the range is worth ranking.
+SortFlag SplitsOffLittle(SortIndex low, SortIndex high, SortIndex pivot);
+
+// Ranks the lines low to high (at least three) by CompareLines and holds the
+// range. Returns nonzero when it is held; 0, having changed nothing, when
+// the key cache is not held, some line of the range compares with others
+// intransitively (no key text, or a value that is not a number), or the
+// standard heap has no room.
+SortFlag EnterRankedRange(SortIndex low, SortIndex high);
+
+// Frees the ranks; safe when no range is held.
+void LeaveRankedRange(void);
+
+// CompareLines of entries a and b of the ranked range, by their ranks.
+int RankedOrder(SortIndex a, SortIndex b);
+
+// Exchanges entries i and j of the ranked range as ExchangeLines does, and
+// their ranks with them.
+void ExchangeRankedLines(SortIndex i, SortIndex j);
+
+// Partitions entries low to high of the ranked range (at least three) around
+// the line at high, with the passes, exchanges and cursor steps of the
+// quicksort's partition. Returns where the pivot line ends.
+SortIndex PartitionRankedLines(SortIndex low, SortIndex high);
+
+#endif
