@@ -87,7 +87,11 @@ void InsertAtCursor(Buffer &buffer, std::string_view text) {
   std::string_view prefix = line.substr(0, column);
   std::string_view suffix = line.substr(column);
   if (text.find('\n') == std::string_view::npos) {  // the common case: no line break
-    buffer.pieces.set(index, pool.Add({prefix, text, suffix}));
+    // A whole text of the pool written into an empty line, as a sort writes
+    // back the texts it read, becomes the line as it is: pool texts never
+    // change, so nothing need be copied.
+    bool whole = prefix.empty() && suffix.empty() && pool.HoldsWithNul(text);
+    buffer.pieces.set(index, whole ? text : pool.Add({prefix, text, suffix}));
     buffer.cursorColumn += static_cast<HostLong>(text.size());
     return;
   }

@@ -38,6 +38,10 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 // Returns the pieces.
 static std::vector<StoredLine> SplitFile(char *from, size_t size, bool &crlf) {
   std::vector<StoredLine> pieces;
+  // Room for lines of 32 bytes and more: the vector then seldom grows and
+  // copies itself, and the room that short lines leave unused is never
+  // touched, so it costs no memory.
+  pieces.reserve(size / 32 + 1);
   crlf = false;
   char *stop = from + size;
   for (char *end; (end = static_cast<char *>(std::memchr(from, '\n', static_cast<size_t>(stop - from))));) {

@@ -51,24 +51,43 @@ static bool WalkIntegerFormat(std::string_view format, Literal literal, Step ste
   return true;
 }
 
-// Returns true when every conversion of format is an integer one that
-// WalkIntegerFormat takes: formats the message log keeps as values.
-static bool OnlyIntegerConversions(const char *format) {
-  return WalkIntegerFormat(
-      format, [](char) {}, [](bool, bool) {});
+// What a format is, found once: a sort gives the same format for each of
+// the ranges it takes up, a million times for a million lines, and comparing
+// it with the one before costs less than walking it again.
+struct FormatFacts {
+  std::string text;              // the format's characters
+  bool integers = false;         // every conversion is an integer one WalkIntegerFormat takes
+  bool progress = false;         // its texts are progress texts (IsProgressText)
+  std::vector<uint8_t> readers;  // per conversion: 1 when it reads a long, | 2 when unsigned
+};
+
+// Returns the facts of format, found afresh unless it is the format given last.
+static const FormatFacts &FactsOf(const char *format) {
+  static FormatFacts facts;
+  static bool known = false;
+  if (known && std::strcmp(format, facts.text.c_str()) == 0) return facts;
+  facts.text = format;
+  facts.progress = IsProgressText(facts.text);
+  facts.readers.clear();
+  facts.integers = WalkIntegerFormat(
+      facts.text, [](char) {},
+      [](bool isLong, bool isUnsigned) {
+        facts.readers.push_back(static_cast<uint8_t>(isLong | isUnsigned << 1));
+      });
+  known = true;
+  return facts;
 }
 
-// Appends the values a format that OnlyIntegerConversions accepts reads,
-// each as unsigned long, the widest type it reads.
-static void ReadIntegerValues(const char *format, va_list values, std::vector<unsigned long> &out) {
-  WalkIntegerFormat(
-      format, [](char) {},
-      [&](bool isLong, bool isUnsigned) {
-        if (isUnsigned)
-          out.push_back(isLong ? va_arg(values, unsigned long) : va_arg(values, unsigned int));
-        else
-          out.push_back(static_cast<unsigned long>(isLong ? va_arg(values, long) : va_arg(values, int)));
-      });
+// Appends the values an integer format reads, each as unsigned long, the
+// widest type it reads.
+static void ReadIntegerValues(const FormatFacts &facts, va_list values, std::vector<unsigned long> &out) {
+  for (uint8_t reader : facts.readers) {
+    bool isLong = reader & 1;
+    if (reader & 2)
+      out.push_back(isLong ? va_arg(values, unsigned long) : va_arg(values, unsigned int));
+    else
+      out.push_back(static_cast<unsigned long>(isLong ? va_arg(values, long) : va_arg(values, int)));
+  }
 }
 
 // Writes the decimal digits of magnitude, after a minus sign when negative,
@@ -84,7 +103,7 @@ static char *WriteDecimal(char *out, bool negative, unsigned long magnitude) {
   return std::copy(start, digits + sizeof digits, out);
 }
 
-// Formats, as vsnprintf would, a format that OnlyIntegerConversions accepts
+// Formats, as vsnprintf would, an integer format (FormatFacts)
 // with the values ReadIntegerValues read for it; the text goes to text.
 static void FormatIntegers(std::string_view format, const unsigned long *values, std::string &text) {
   text.resize(format.size() * 11);  // room for every conversion's digits and sign
@@ -184,16 +203,18 @@ extern "C" void EditorOp_HostShowMessageFormatted(HostShort zero, const char *fo
   if (format == nullptr) Misuse("HostShowMessageFormatted with a null format");
   static std::string text;  // reused, so that a sort's half a million texts allocate nothing
   HostState &state = State();
-  bool integers = OnlyIntegerConversions(format);
+  const FormatFacts &facts = FactsOf(format);
+  bool integers = facts.integers;
   size_t first = state.messages.values.size();
   va_list arguments;
   va_start(arguments, format);
   if (integers)
-    ReadIntegerValues(format, arguments, state.messages.values);
+    ReadIntegerValues(facts, arguments, state.messages.values);
   else
     FormatWithLibrary(format, arguments, text);
   va_end(arguments);
-  bool transcribed = Transcribed(integers ? std::string_view(format) : std::string_view(text));
+  // An integer format's texts are progress texts exactly when it is one.
+  bool transcribed = integers ? !(state.quietProgress && facts.progress) : Transcribed(text);
   if (integers && (state.logging || transcribed))
     FormatIntegers(format, state.messages.values.data() + first, text);
   // The text is read only while logging, and formatted then.

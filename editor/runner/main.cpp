@@ -17,6 +17,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <streambuf>
+#include <vector>
 
 #include "editor.h"
 #include "platform/quote.h"
@@ -82,6 +84,33 @@ bool ReadArguments(int argc, char **argv, runner::Options &options, std::vector<
   return !files.empty();
 }
 
+// The stream buffer of the transcript on standard output. The transcript of
+// a big session is tens of megabytes (the final print of its buffers);
+// written a megabyte at a time, not a few kilobytes as the standard stream's
+// own buffer does, it takes fifty system calls instead of thousands.
+class TranscriptBuffer : public std::streambuf {
+ public:
+  TranscriptBuffer() : bytes_(1 << 20) { setp(bytes_.data(), bytes_.data() + bytes_.size()); }
+
+ protected:
+  int overflow(int c) override {
+    if (!Drain()) return traits_type::eof();
+    if (c != traits_type::eof()) sputc(static_cast<char>(c));
+    return traits_type::not_eof(c);
+  }
+  int sync() override { return Drain() && std::fflush(stdout) == 0 ? 0 : -1; }
+
+ private:
+  // Writes what the buffer holds; returns false when it could not.
+  bool Drain() {
+    size_t held = static_cast<size_t>(pptr() - pbase());
+    setp(bytes_.data(), bytes_.data() + bytes_.size());
+    return std::fwrite(bytes_.data(), 1, held, stdout) == held;
+  }
+
+  std::vector<char> bytes_;
+};
+
 // Prepares a fresh host whose transcript goes to standard output.
 void FreshHost(const runner::Options &options) {
   editor::Reset();
@@ -145,6 +174,8 @@ bool PlayFile(const std::string &file, const runner::Options &options) {
 
 int main(int argc, char **argv) {
   std::ios::sync_with_stdio(false);
+  // Never freed: the standard streams flush through it until the very end.
+  std::cout.rdbuf(new TranscriptBuffer);
   runner::Options options;
   std::vector<std::string> files;
   if (!ReadArguments(argc, argv, options, files)) {
