@@ -77,6 +77,18 @@ static void ReachCursor(Buffer &buffer) {
     buffer.pieces.set(index, State().texts.Add({line, std::string(column - line.size(), ' ')}));
 }
 
+// Returns true when text lies just behind the text inserted last, a line
+// end apart, as the lines of a loaded file lie. A whole text of the pool
+// written into an empty line there, as a sort writes back lines that were in
+// order already, can become the line as it is: pool texts never change.
+// Other texts are copied, so that the buffer's lines lie in order in memory
+// and the next pass over them (a save, a print) reads them one after another
+// instead of jumping about.
+static bool FollowsLastInserted(const Buffer &buffer, std::string_view text) {
+  const char *end = buffer.lastInsertedEnd;
+  return end != nullptr && (text.data() == end + 1 || text.data() == end + 2);
+}
+
 void InsertAtCursor(Buffer &buffer, std::string_view text) {
   if (text.empty()) return;
   ReachCursor(buffer);
@@ -87,10 +99,9 @@ void InsertAtCursor(Buffer &buffer, std::string_view text) {
   std::string_view prefix = line.substr(0, column);
   std::string_view suffix = line.substr(column);
   if (text.find('\n') == std::string_view::npos) {  // the common case: no line break
-    // A whole text of the pool written into an empty line, as a sort writes
-    // back the texts it read, becomes the line as it is: pool texts never
-    // change, so nothing need be copied.
-    bool whole = prefix.empty() && suffix.empty() && pool.HoldsWithNul(text);
+    bool whole =
+        prefix.empty() && suffix.empty() && FollowsLastInserted(buffer, text) && pool.HoldsWithNul(text);
+    buffer.lastInsertedEnd = text.data() + text.size();
     buffer.pieces.set(index, whole ? text : pool.Add({prefix, text, suffix}));
     buffer.cursorColumn += static_cast<HostLong>(text.size());
     return;

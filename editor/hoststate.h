@@ -55,6 +55,9 @@ struct Buffer {
   HostLong markLine = 1;  // where the marking began
   HostLong markColumn = 1;
   HostHandle createdFor = 0;  // 16-bit profile: the window HostCreateBuffer was given
+  // Where the text that InsertAtCursor took last (without a line break) ended
+  // in the caller's memory, to tell whether the next one follows it.
+  const char *lastInsertedEnd = nullptr;
 };
 
 // One window made with HostCreateWindow.
