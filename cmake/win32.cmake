@@ -88,10 +88,7 @@ add_custom_target(hostapi_imports DEPENDS ${LINARR_HOSTAPI_IMPLIB})
 
 # ---- linarr.dll ---------------------------------------------------------------
 
-file(GLOB LINARR_SOURCES CONFIGURE_DEPENDS
-  ${CMAKE_SOURCE_DIR}/host/*.cpp
-  ${CMAKE_SOURCE_DIR}/dialog/*.cpp
-  ${CMAKE_SOURCE_DIR}/engine/*.cpp)
+include(${CMAKE_SOURCE_DIR}/cmake/sources.cmake)
 
 add_library(linarr SHARED ${LINARR_SOURCES} ${LINARR_EXPORTS_DEF})
 set_target_properties(linarr PROPERTIES PREFIX "" OUTPUT_NAME linarr

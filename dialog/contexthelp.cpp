@@ -3,8 +3,10 @@
 // the control that had the focus.
 #include "contexthelp.h"
 
-#include "../host/exports.h"
+#include "dialogexports.h"
 #include "dialogstate.h"
+
+HHOOK HookHandle;
 
 // One row of the help context table: a control id and its topic in sort.hlp.
 struct HelpContextEntry {

@@ -4,6 +4,10 @@
 
 #include <windows.h>
 
+// The message-filter hook that Sort installed, null when installing failed.
+// Set by Sort, read by FilterFunc.
+extern HHOOK HookHandle;
+
 // Opens the help topic of the control that had the focus when F1 was pressed.
 // Returns TRUE when a topic was opened, FALSE after a beep for a control
 // without a topic.

@@ -1,6 +1,7 @@
 // The Sort Options dialog's library-lifetime state.
 #include "dialogstate.h"
 
+HINSTANCE ModuleInstance;
 HWND SortDialogHandle;
 BOOL HelpOpened;
 BOOL SampleBusy;

@@ -35,8 +35,16 @@
 // Entries of the BusyCursorTable ring.
 #define BUSY_CURSOR_COUNT 8
 
+// Shows text in an ownerless "Vesk Sort Error!" box with the stop icon: the
+// dialog's "Sort Failed!" after a failed preparation.
+void ShowSortError(const char *text);
+
+// The library's own instance, stored at load; the dialog template, the hook
+// and the card cursors come from it. Set by the library entry, read by Sort
+// and the dialog.
+extern HINSTANCE ModuleInstance;
 // The open Sort Options dialog, null when none is open. Set by SortDlgProc on
-// every message, cleared by Sort; PrepareSort reads the controls through it.
+// every message, cleared by Sort.
 extern HWND SortDialogHandle;
 // Nonzero once the open dialog has called WinHelp; decides HELP_QUIT at the end.
 extern BOOL HelpOpened;

@@ -1,8 +1,9 @@
 // The Sort Options dialog: its defaults, its four commands and the card
 // cursors.
 //
-// The dialog copies no option anywhere: PrepareSort reads the controls
-// through SortDialogHandle each time a sort is prepared. Every command runs to
+// The dialog keeps no option of its own: it reads its controls into a
+// SortOptions record each time a sort is prepared and hands that to
+// PrepareSort. Every command runs to
 // its end before the next message is handled, except under the message boxes
 // a command shows: those have no owner, so the dialog stays usable under them,
 // and a Sort, Cancel or Prepare Sample that arrives then is ignored
@@ -13,10 +14,9 @@
 #include "../engine/ordering.h"
 #include "../engine/preparation.h"
 #include "../engine/sortstate.h"
-#include "../host/exports.h"
 #include "../host/hostapi.h"
-#include "../host/messages.h"
 #include "contexthelp.h"
+#include "dialogexports.h"
 #include "dialogstate.h"
 
 // How many sorted lines Prepare Sample lists at most.
@@ -67,6 +67,40 @@ static BOOL OnInitDialog(HWND dialog) {
   return TRUE;
 }
 
+void ShowSortError(const char *text) { MessageBox(0, text, "Vesk Sort Error!", MB_OK | MB_ICONERROR); }
+
+// Returns the check state of a button of the dialog.
+static SortFlag ReadCheck(HWND dialog, int id) {
+  return (SortFlag)SendDlgItemMessage(dialog, id, BM_GETCHECK, 0, 0);
+}
+
+// Returns a column field of the dialog as an unsigned number; a field that
+// holds no unsigned number in range reads as 0.
+static SortCount ReadColumn(HWND dialog, int id) { return (SortCount)GetDlgItemInt(dialog, id, NULL, FALSE); }
+
+// Reads the settings a sort is prepared from out of the dialog's controls.
+// "Descending" is never read: a key descends when "Ascending" is unchecked.
+static void ReadSortOptions(HWND dialog, SortOptions *options) {
+  options->EntireBuffer = ReadCheck(dialog, IDC_SORT_ENTIRE_BUFFER);
+  options->Key1.Ascending = ReadCheck(dialog, IDC_KEY1_ASCENDING);
+  options->Key2.Ascending = ReadCheck(dialog, IDC_KEY2_ASCENDING);
+  options->Key1.BeginColumn = ReadColumn(dialog, IDC_KEY1_BEGIN);
+  options->Key2.BeginColumn = ReadColumn(dialog, IDC_KEY2_BEGIN);
+  options->Key1.EndColumn = ReadColumn(dialog, IDC_KEY1_END);
+  options->Key2.EndColumn = ReadColumn(dialog, IDC_KEY2_END);
+  options->Key1.Numeric = ReadCheck(dialog, IDC_KEY1_NUMERIC);
+  options->Key2.Numeric = ReadCheck(dialog, IDC_KEY2_NUMERIC);
+  options->ExpandTabs = ReadCheck(dialog, IDC_EXPAND_TABS);
+}
+
+// Prepares a sort from the dialog's present settings. Returns PrepareSort's
+// result: nonzero when the state is ready, 0 after its message box.
+static SortFlag PrepareSortFromDialog(HWND dialog) {
+  SortOptions options;
+  ReadSortOptions(dialog, &options);
+  return PrepareSort(&options);
+}
+
 // Shows the wait cursor. Returns the cursor it replaced.
 static HCURSOR ShowWaitCursor(void) { return SetCursor(LoadCursor(0, IDC_WAIT)); }
 
@@ -99,7 +133,7 @@ static BOOL OnSortCommand(HWND dialog) {
   if (CommandRunning) return TRUE;
   CommandRunning = TRUE;
   HCURSOR keptCursor = ShowWaitCursor();
-  if (!PrepareSort()) {
+  if (!PrepareSortFromDialog(dialog)) {
     ReportFailedSort(keptCursor);
     CommandRunning = FALSE;
     return TRUE;
@@ -154,7 +188,7 @@ static BOOL OnPrepareSample(HWND dialog) {
   HCURSOR keptCursor = ShowWaitCursor();
   SendDlgItemMessage(dialog, IDC_SAMPLE_LIST, CB_SHOWDROPDOWN, FALSE, 0);
   SendDlgItemMessage(dialog, IDC_SAMPLE_LIST, CB_RESETCONTENT, 0, 0);
-  if (!PrepareSort()) {
+  if (!PrepareSortFromDialog(dialog)) {
     ReportFailedSort(keptCursor);
     SampleBusy = FALSE;
     CommandRunning = FALSE;

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "host/widths.h"
+#include "platform/mainwindow.h"
 
 namespace editor {
 
@@ -36,7 +37,7 @@ class HostMisuse : public std::logic_error {
 // The value HostMainWindow returns: the host's main window, which the
 // extension uses as the owner of its dialog. The platform stand-in knows this
 // handle as the main window.
-constexpr HostWord kMainWindow = 1;
+constexpr HostWord kMainWindow = standin::kHostMainWindow;
 
 // ---- The host as a whole --------------------------------------------------------
 

@@ -11,7 +11,6 @@
 #ifndef LINARR_HOST_SIDE
 #define LINARR_HOST_SIDE 1
 #endif
-#include "engine/sortstate.h"
 #include "host/hostapi.h"
 
 #define EDITOR_DECLARE_OPERATION(ordinal, name, result, params) extern "C" result EditorOp_##name params;

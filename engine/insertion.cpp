@@ -6,6 +6,7 @@
 #include "insertion.h"
 
 #include "../host/hostapi.h"
+#include "hoststeps.h"
 #include "sortstate.h"
 
 // Progress is shown, and the display refreshed, after every this many lines.

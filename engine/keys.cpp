@@ -13,7 +13,7 @@
 #include <string.h>
 
 #include "../host/hostapi.h"
-#include "../host/messages.h"
+#include "sortmessage.h"
 #include "sortstate.h"
 
 // The widest tab the TabWidthTable accepts: its entries are 8 bits wide.

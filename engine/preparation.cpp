@@ -1,31 +1,20 @@
-// Sort preparation: from the host's selection and the dialog's controls to a
+// Sort preparation: from the host's selection and the dialog's settings to a
 // SortState ready to be ordered.
 //
-// The controls are read afresh through SortDialogHandle on every call; nothing
-// of an earlier sort or sample survives.
+// The dialog hands its settings over in a SortOptions record, read from its
+// controls for this preparation; nothing of an earlier sort or sample
+// survives.
 #include "preparation.h"
 
-#include <windows.h>
-
-#include "../dialog/dialogstate.h"
 #include "../host/hostapi.h"
-#include "../host/messages.h"
+#include "hoststeps.h"
 #include "keys.h"
-#include "sortstate.h"
-
-// Returns the check state of a button of the open dialog.
-static SortFlag ReadCheck(int id) {
-  return (SortFlag)SendDlgItemMessage(SortDialogHandle, id, BM_GETCHECK, 0, 0);
-}
-
-// Returns a column field of the open dialog as an unsigned number; a field that
-// holds no unsigned number in range reads as 0.
-static SortCount ReadColumn(int id) { return (SortCount)GetDlgItemInt(SortDialogHandle, id, NULL, FALSE); }
+#include "sortmessage.h"
 
 // Makes the range the host's selection: the whole buffer when "Sort Entire
 // Buffer" is on or nothing is selected, else the user's own selection.
-static void ChooseRange(void) {
-  if (ReadCheck(IDC_SORT_ENTIRE_BUFFER) || HostHasSelection() == 0) SelectWholeBuffer(SELECTION_LINES);
+static void ChooseRange(const SortOptions *options) {
+  if (options->EntireBuffer || HostHasSelection() == 0) SelectWholeBuffer(SELECTION_LINES);
 }
 
 // Allocates the LineTable for the range. Returns nonzero on success; 0 after
@@ -45,15 +34,10 @@ static SortFlag AllocateLineTable(void) {
   return 0;
 }
 
-// Reads both keys' directions, then their begin columns, then their end
-// columns, in the order the dialog is read.
-static void ReadKeyColumns(void) {
-  SortState.Key1.Ascending = ReadCheck(IDC_KEY1_ASCENDING);
-  SortState.Key2.Ascending = ReadCheck(IDC_KEY2_ASCENDING);
-  SortState.Key1.BeginColumn = ReadColumn(IDC_KEY1_BEGIN);
-  SortState.Key2.BeginColumn = ReadColumn(IDC_KEY2_BEGIN);
-  SortState.Key1.EndColumn = ReadColumn(IDC_KEY1_END);
-  SortState.Key2.EndColumn = ReadColumn(IDC_KEY2_END);
+// Takes both keys' columns and flags from the options.
+static void TakeKeys(const SortOptions *options) {
+  SortState.Key1 = options->Key1;
+  SortState.Key2 = options->Key2;
 }
 
 // Orders a key's columns and keeps it within one column more than the range
@@ -66,13 +50,6 @@ static void NormaliseKey(KeySpec *key, SortCount width) {
   }
   if ((SortCount)(key->EndColumn - key->BeginColumn) > width)
     key->EndColumn = (SortCount)(key->BeginColumn + width);
-}
-
-// Reads the numeric boxes and "Expand Tabs".
-static void ReadKeyKinds(void) {
-  SortState.Key1.Numeric = ReadCheck(IDC_KEY1_NUMERIC);
-  SortState.Key2.Numeric = ReadCheck(IDC_KEY2_NUMERIC);
-  SortState.ExpandTabs = ReadCheck(IDC_EXPAND_TABS);
 }
 
 // Builds the tab and numeric tables the settings ask for. Returns nonzero on
@@ -101,18 +78,18 @@ static SortFlag BuildKeyTables(void) {
   return 1;
 }
 
-SortFlag PrepareSort(void) {
-  ChooseRange();
+SortFlag PrepareSort(const SortOptions *options) {
+  ChooseRange(options);
   HostPrepareSelection();
   HostGetSelection(&SortState.Selection, 1);
   ReleaseSortState();
   if (!AllocateLineTable()) return 0;
   CaptureLines();
-  ReadKeyColumns();
+  TakeKeys(options);
   const SelectionRecord *range = &SortState.Selection;
   SortCount width = TO_SORT_COUNT(HostLongSpan(range->FirstColumn, range->LastColumn));
   NormaliseKey(&SortState.Key1, width);
   NormaliseKey(&SortState.Key2, width);
-  ReadKeyKinds();
+  SortState.ExpandTabs = options->ExpandTabs;
   return BuildKeyTables();
 }

@@ -4,6 +4,7 @@
 #include <string.h>
 
 #include "../host/hostapi.h"
+#include "hoststeps.h"
 
 // Progress is shown after every this many captured lines.
 #define CAPTURE_PROGRESS_INTERVAL 50

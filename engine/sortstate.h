@@ -10,38 +10,8 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include "../host/hostapi.h"
 #include "../host/widths.h"
-
-// The selection as the host reports it. The host fixes the layout: fields one
-// after another with no gaps, 24 bytes in the 32-bit profile and 22 in the
-// 16-bit profile, where Type is a 16-bit value.
-#pragma pack(push, 2)
-struct SelectionRecord {
-  int32_t Reserved;  // neither set nor read by the extension
-  SortFlag Type;     // 4 is a column block; every other type is whole lines
-  int32_t FirstLine;
-  int32_t FirstColumn;
-  int32_t LastLine;    // inclusive
-  int32_t LastColumn;  // inclusive
-};
-#pragma pack(pop)
-
-#if defined(LINARR_PROFILE16)
-static_assert(sizeof(SelectionRecord) == 22, "the 16-bit host fills 22 bytes");
-static_assert(offsetof(SelectionRecord, FirstLine) == 6, "16-bit layout");
-static_assert(offsetof(SelectionRecord, LastColumn) == 18, "16-bit layout");
-#else
-static_assert(sizeof(SelectionRecord) == 24, "the 32-bit host fills 24 bytes");
-static_assert(offsetof(SelectionRecord, FirstLine) == 8, "32-bit layout");
-static_assert(offsetof(SelectionRecord, LastColumn) == 20, "32-bit layout");
-#endif
-static_assert(offsetof(SelectionRecord, Type) == 4, "Type follows Reserved");
-
-// The selection type of a column block; every other type is read and written
-// as whole lines.
-#define SELECTION_COLUMN_BLOCK 4
-// The type the extension asks for when it selects the whole buffer.
-#define SELECTION_LINES 3
 
 // One sort key, as the dialog's controls set it.
 struct KeySpec {

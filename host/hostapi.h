@@ -11,9 +11,41 @@
 #ifndef LINARR_HOST_HOSTAPI_H
 #define LINARR_HOST_HOSTAPI_H
 
+#include <stddef.h>
+#include <stdint.h>
+
 #include "widths.h"
 
-struct SelectionRecord;
+// The selection as the host reports it. The host fixes the layout: fields one
+// after another with no gaps, 24 bytes in the 32-bit profile and 22 in the
+// 16-bit profile, where Type is a 16-bit value.
+#pragma pack(push, 2)
+struct SelectionRecord {
+  int32_t Reserved;  // neither set nor read by the extension
+  SortFlag Type;     // 4 is a column block; every other type is whole lines
+  int32_t FirstLine;
+  int32_t FirstColumn;
+  int32_t LastLine;    // inclusive
+  int32_t LastColumn;  // inclusive
+};
+#pragma pack(pop)
+
+#if defined(LINARR_PROFILE16)
+static_assert(sizeof(SelectionRecord) == 22, "the 16-bit host fills 22 bytes");
+static_assert(offsetof(SelectionRecord, FirstLine) == 6, "16-bit layout");
+static_assert(offsetof(SelectionRecord, LastColumn) == 18, "16-bit layout");
+#else
+static_assert(sizeof(SelectionRecord) == 24, "the 32-bit host fills 24 bytes");
+static_assert(offsetof(SelectionRecord, FirstLine) == 8, "32-bit layout");
+static_assert(offsetof(SelectionRecord, LastColumn) == 20, "32-bit layout");
+#endif
+static_assert(offsetof(SelectionRecord, Type) == 4, "Type follows Reserved");
+
+// The selection type of a column block; every other type is read and written
+// as whole lines.
+#define SELECTION_COLUMN_BLOCK 4
+// The type the extension asks for when it selects the whole buffer.
+#define SELECTION_LINES 3
 
 // The creation calls differ between the profiles: the 16-bit host makes the
 // window first and hands it to the buffer it creates.
@@ -127,12 +159,5 @@ extern "C" HostProc HostOrdinalTable[HostOrdinalLimit];
 #endif
 
 #endif
-
-// The two composite steps that bracket every run of moves, reads and inserts.
-void HostBulkBegin(void);
-void HostBulkEnd(void);
-
-// Selects the whole current buffer with the given selection type.
-void SelectWholeBuffer(SortFlag type);
 
 #endif

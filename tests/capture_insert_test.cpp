@@ -119,7 +119,10 @@ TEST(CaptureAndInsertion, ReleasingTwiceFreesNothingTheSecondTime) {
   editor::NewBuffer("release", {"b", "a"});
   size_t freesAfterFirst = 0, freesAfterSecond = 0;
   session.Do([&](HWND) {
-    ASSERT_EQ(PrepareSort(), 1);
+    SortOptions options{};  // the whole buffer; key 1 off, key 2 off
+    options.EntireBuffer = 1;
+    options.ExpandTabs = 1;
+    ASSERT_EQ(PrepareSort(&options), 1);
     ReleaseSortState();
     freesAfterFirst = CallsStartingWith("313 ");
     ReleaseSortState();

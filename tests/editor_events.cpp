@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "editor_fixture.h"
-#include "host/exports.h"
+#include "library/exports.h"
 
 namespace {
 

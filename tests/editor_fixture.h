@@ -10,6 +10,7 @@
 
 #include "editor/editor.h"
 #include "editor/hostops.h"
+#include "engine/hoststeps.h"
 
 class EditorTest : public ::testing::Test {
  protected:
@@ -37,7 +38,7 @@ class EditorTest : public ::testing::Test {
     return fields;
   }
 
-  // The extension's own whole-buffer selection (host/hoststeps.cpp), which
+  // The extension's own whole-buffer selection (engine/hoststeps.cpp), which
   // reaches the editor through the ordinal table.
   static void SelectWholeBufferSteps(SortFlag type) { SelectWholeBuffer(type); }
 

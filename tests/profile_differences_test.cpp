@@ -7,7 +7,7 @@
 
 #include "dialog/dialogstate.h"
 #include "editor/editor.h"
-#include "host/exports.h"
+#include "library/exports.h"
 #include "sortsession.h"
 
 namespace {

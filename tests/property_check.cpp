@@ -9,31 +9,15 @@
 #include "editor/editor.h"
 #include "engine/ordering.h"
 #include "engine/sortstate.h"
-#include "host/exports.h"
+#include "library/exports.h"
 #include "platform/standin.h"
+#include "support/libraryreset.h"
 
 namespace property {
 
 // ---- The linked extension ---------------------------------------------------------
 
 namespace {
-
-// Returns the library's globals to their state at load: the extension is
-// linked into the program, so every load stands for a fresh one.
-void ForgetLibraryState() {
-  SortState = SortStateRecord{};
-  PassCounter = 0;
-  CursorRingIndex = 0;
-  SortDialogHandle = 0;
-  HelpOpened = FALSE;
-  SampleBusy = FALSE;
-  CommandRunning = FALSE;
-  for (HCURSOR &cursor : BusyCursorTable) cursor = 0;
-  Registration1063 = 0;
-  Registration1043 = 0;
-  HookHandle = nullptr;
-  ModuleInstance = 0;
-}
 
 // The linked exports by the profile's export names.
 const std::map<std::string, FARPROC> &LinkedExports() {

@@ -7,30 +7,15 @@
 #include "editor/editor.h"
 #include "engine/ordering.h"
 #include "engine/sortstate.h"
-#include "host/exports.h"
+#include "library/exports.h"
 #include "platform/standin.h"
+#include "support/libraryreset.h"
 
 const char *const kSortFailedBox =
     "msgbox \"Vesk Sort Error!\" \"Sort Failed!  Cancel, or try different settings.\" error";
 
 std::string SortMessageBox(const std::string &text) {
   return "msgbox \"Vesk Sort\" " + standin::Quote(text) + " none";
-}
-
-// Returns the library's globals to their state at load: the extension is
-// linked into the test program, so every session stands for a fresh load.
-static void ForgetLibraryState() {
-  SortState = SortStateRecord{};
-  PassCounter = 0;
-  CursorRingIndex = 0;
-  SortDialogHandle = 0;
-  HelpOpened = FALSE;
-  SampleBusy = FALSE;
-  CommandRunning = FALSE;
-  for (HCURSOR &cursor : BusyCursorTable) cursor = 0;
-  Registration1063 = 0;
-  Registration1043 = 0;
-  HookHandle = nullptr;
 }
 
 SortSession::SortSession() {

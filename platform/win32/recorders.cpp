@@ -12,9 +12,9 @@
 #include <cstdio>
 #include <map>
 
-#include "editor/editor.h"
 #include "importpatch.h"
 #include "win32standin.h"
+#include "../mainwindow.h"
 #include "../transcriptwords.h"
 
 namespace standin::win32 {
@@ -121,7 +121,7 @@ BOOL WINAPI RecordDestroyCursor(HCURSOR cursor) {
 // as its own small number (HostMainWindow), which stands for this process's
 // main window.
 HWND RealOwner(HWND owner) {
-  if (owner == reinterpret_cast<HWND>(static_cast<uintptr_t>(editor::kMainWindow))) return MainWindow();
+  if (owner == reinterpret_cast<HWND>(static_cast<uintptr_t>(standin::kHostMainWindow))) return MainWindow();
   return owner;
 }
 

@@ -5,12 +5,12 @@
 // cursors come from. On Windows the C run time's start-up wraps the entry: it
 // initialises the run time first and refuses the load when that fails. The
 // 16-bit profile has a start-up routine and an exit procedure instead.
+#include "../dialog/contexthelp.h"
+#include "../dialog/dialogstate.h"
 #include "exports.h"
 
-HINSTANCE ModuleInstance;
 HostHandle Registration1063;
 HostHandle Registration1043;
-HHOOK HookHandle;
 
 #if defined(LINARR_PROFILE16)
 

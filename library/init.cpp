@@ -2,8 +2,8 @@
 // this library.
 #include <string.h>
 
+#include "../host/hostapi.h"
 #include "exports.h"
-#include "hostapi.h"
 
 // The event the host sends when it unloads a library, with the library's path.
 #define EVENT_UNLOAD 1063

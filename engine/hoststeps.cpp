@@ -1,5 +1,7 @@
 // Composite host steps: the bulk brackets and the whole-buffer selection.
-#include "hostapi.h"
+#include "hoststeps.h"
+
+#include "../host/hostapi.h"
 
 // Opens a run of moves, reads and inserts.
 void HostBulkBegin(void) {

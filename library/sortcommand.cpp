@@ -1,8 +1,9 @@
 // The Sort command: one run of the Sort Options dialog, with F1 help hooked in
 // for its duration and the outcome on the host's message line.
+#include "../dialog/contexthelp.h"
 #include "../dialog/dialogstate.h"
+#include "../host/hostapi.h"
 #include "exports.h"
-#include "hostapi.h"
 
 // DialogBox's result when the dialog could not be created.
 #define DIALOG_NOT_CREATED (-1)

@@ -1,0 +1,9 @@
+# The extension's sources, named once for every build of it: the native
+# libraries (CMakeLists.txt), linarr.dll (cmake/win32.cmake) and the fuzz
+# targets (tests/fuzz). The layers, bottom up: host/ holds only headers (the
+# host API and the widths), then engine/, dialog/ and the library shell.
+get_filename_component(LINARR_SOURCE_ROOT ${CMAKE_CURRENT_LIST_DIR}/.. ABSOLUTE)
+file(GLOB LINARR_SOURCES CONFIGURE_DEPENDS
+  ${LINARR_SOURCE_ROOT}/engine/*.cpp
+  ${LINARR_SOURCE_ROOT}/dialog/*.cpp
+  ${LINARR_SOURCE_ROOT}/library/*.cpp)
