@@ -7,15 +7,21 @@
 # sanitizers) into BUILD_DIR (default build/bench), writes LINES lines
 # (default 1,000,000) of random printable ASCII, 20 to 80 characters each,
 # arranged by SHAPE: random (the default), sorted, reversed (sorted, then
-# turned round; the lines are distinct) or equal (one line repeated). Then
-# it measures, RUNS times each (default 5), taking turns so that both see
-# the same state of the machine, under /usr/bin/time -v:
+# turned round; the lines are distinct) or equal (one line repeated); or,
+# for SHAPE numeric, lines that begin with a number right-aligned in 24
+# columns (an integer, a decimal or one with an exponent), then 20 to 60
+# random characters. Then it measures, RUNS times each (default 5), taking
+# turns so that all see the same state of the machine, under /usr/bin/time -v:
 #   - linhost --quiet-progress playing: load the file, start, run Sort with
 #     the dialog's defaults (key 1 over columns 1 to 255, Expand Tabs on),
 #     which writes the sorted lines back in place, and save the buffer; the
 #     runner then prints the buffer, as it does after every scenario;
 #   - LC_ALL=C sort --parallel=1 with the same key: a field separator that
 #     the lines do not hold and -k1.1,1.255.
+# For SHAPE numeric, the session sorts by a numeric key over columns 1 to 24,
+# and it is measured against the same session with a text key over columns
+# 1 to 24 and against sort -g with that key; the orders of equal keys differ,
+# so the files are not compared.
 # It checks that both wrote the same file and prints the median wall-clock
 # seconds, the highest peak memory and their ratios. linhost --profile then
 # shows where one session's time went.
@@ -34,9 +40,9 @@ if [ ! -x /usr/bin/time ]; then
   exit 1
 fi
 case $shape in
-  random | sorted | reversed | equal) ;;
+  random | sorted | reversed | equal | numeric) ;;
   *)
-    echo "session.sh: SHAPE is random, sorted, reversed or equal, not $shape" >&2
+    echo "session.sh: SHAPE is random, sorted, reversed, equal or numeric, not $shape" >&2
     exit 2
     ;;
 esac
@@ -52,7 +58,20 @@ random.seed(20240901)
 printable = [chr(c) for c in range(32, 127)]
 def line():
     return "".join(random.choices(printable, k=random.randint(20, 80)))
-if shape == "equal":
+def number():
+    whole = random.randint(-10**9, 10**9)
+    form = random.randrange(3)
+    if form == 0:
+        text = str(whole)
+    elif form == 1:
+        text = "%.4f" % (whole / 1000 + random.randrange(10000) / 1e7)
+    else:
+        text = "%.6e" % (whole * 10.0 ** random.randint(-20, 20))
+    return "%24s" % text
+if shape == "numeric":
+    lines = [number() + " " + "".join(random.choices(printable, k=random.randint(20, 60)))
+             for _ in range(count)]
+elif shape == "equal":
     lines = [line()] * count
 else:
     lines = [line() for _ in range(count)]
@@ -73,6 +92,13 @@ run Sort
   click 1
 save linhost.txt
 EOF
+# The numeric shape sorts by key 1 over columns 1 to 24 as a number, and
+# text.scn does the same with the key as text.
+if [ "$shape" = numeric ]; then
+  sed 's/^  click 1$/  set 1010 1\n  set 1014 24\n  click 1/' "$work/session.scn" >"$work/text.scn"
+  sed 's/^  click 1$/  set 1010 1\n  set 1014 24\n  check 1019\n  click 1/' "$work/session.scn" >"$work/numeric.scn"
+  mv "$work/numeric.scn" "$work/session.scn"
+fi
 
 # Runs a command under /usr/bin/time -v, its output into the file OUTPUT;
 # prints "SECONDS PEAK_KB".
@@ -88,13 +114,18 @@ measure() {
               END { printf "%.2f %d\n", seconds, peak }' "$report"
 }
 
+sort_key=(-k1.1,1.255)
+[ "$shape" != numeric ] || sort_key=(-g -k1.1,1.24)
 for ((run = 1; run <= runs; run++)); do
   measure "$work/linhost.time" "$work/linhost.out" \
     "$build/editor/linhost" --quiet-progress "$work/session.scn" >>"$work/linhost.runs"
   measure "$work/sort.time" /dev/null \
-    env LC_ALL=C sort --parallel=1 -t $'\x01' -k1.1,1.255 -o "$work/sort.txt" "$work/input.txt" \
+    env LC_ALL=C sort --parallel=1 -t $'\x01' "${sort_key[@]}" -o "$work/sort.txt" "$work/input.txt" \
     >>"$work/sort.runs"
-  if ! cmp -s "$work/linhost.txt" "$work/sort.txt"; then
+  if [ "$shape" = numeric ]; then
+    measure "$work/text.time" "$work/text.out" \
+      "$build/editor/linhost" --quiet-progress "$work/text.scn" >>"$work/text.runs"
+  elif ! cmp -s "$work/linhost.txt" "$work/sort.txt"; then
     echo "session.sh: linhost and sort wrote different files" >&2
     exit 1
   fi
@@ -118,6 +149,14 @@ awk -v lines="$lines" -v shape="$shape" -v runs="$runs" -v input_kb="$input_kb" 
   printf "session / sort   %7.2f (time)\n", (ss > 0 ? ls / ss : 0)
   printf "session peak / input size  %.2f\n", lk / input_kb
 }'
+if [ "$shape" = numeric ]; then
+  read -r text_s text_kb < <(summary "$work/text.runs")
+  awk -v ls="$session_s" -v ts="$text_s" -v tk="$text_kb" 'BEGIN {
+    printf "(sort here is sort -g; the session sorts by a numeric key over columns 1 to 24)\n"
+    printf "text key session %7.2f s  peak %7.1f MB  (the same session, key 1 to 24 as text)\n", ts, tk / 1024
+    printf "numeric / text   %7.2f (time)\n", (ts > 0 ? ls / ts : 0)
+  }'
+fi
 
 echo "where the session's time went (linhost --profile):"
 "$build/editor/linhost" --quiet-progress --profile "$work/session.scn" 2>&1 >/dev/null | grep '^profile'

@@ -151,7 +151,7 @@ static void LogPlainText(std::string_view text) {
 }
 
 // Keeps a formatted text in the log as its format and the values from first on.
-static void LogFormattedText(const char *format, size_t first) {
+static void LogFormattedText(std::string_view format, size_t first) {
   MessageLog &log = State().messages;
   uint32_t index = log.lastFormat;  // most texts repeat the format of the one before
   if (index >= log.formats.size() || log.formats[index] != format) {
@@ -221,7 +221,7 @@ extern "C" void EditorOp_HostShowMessageFormatted(HostShort zero, const char *fo
   RecordCall(HostOrdinal_HostShowMessageFormatted, "HostShowMessageFormatted", zero, format, text.c_str());
   CheckZero(zero, "HostShowMessageFormatted");
   if (integers)
-    LogFormattedText(format, first);
+    LogFormattedText(facts.text, first);  // the format's characters, their length known
   else
     LogPlainText(text);
   if (transcribed) Transcribe(text);
