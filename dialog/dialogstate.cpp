@@ -6,4 +6,3 @@ HWND SortDialogHandle;
 BOOL HelpOpened;
 BOOL SampleBusy;
 BOOL CommandRunning;
-HCURSOR BusyCursorTable[BUSY_CURSOR_COUNT];

@@ -32,9 +32,6 @@
 // The private message that FilterFunc posts for an F1 key press.
 #define WM_CONTEXT_HELP (WM_USER + 10)
 
-// Entries of the BusyCursorTable ring.
-#define BUSY_CURSOR_COUNT 8
-
 // Shows text in an ownerless "Vesk Sort Error!" box with the stop icon: the
 // dialog's "Sort Failed!" after a failed preparation.
 void ShowSortError(const char *text);
@@ -55,8 +52,5 @@ extern BOOL SampleBusy;
 // stays usable under them; Sort, Cancel and Prepare Sample that arrive then
 // are ignored, so that one command never runs inside another.
 extern BOOL CommandRunning;
-// The card cursors shown while a sort runs, in ring order. Filled at every
-// WM_INITDIALOG, shown by the ordering, released by the Sort path.
-extern HCURSOR BusyCursorTable[BUSY_CURSOR_COUNT];
 
 #endif

@@ -13,6 +13,7 @@
 #include "../engine/insertion.h"
 #include "../engine/ordering.h"
 #include "../engine/preparation.h"
+#include "../engine/sortprogress.h"
 #include "../engine/sortstate.h"
 #include "../host/hostapi.h"
 #include "contexthelp.h"

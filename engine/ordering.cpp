@@ -20,9 +20,6 @@
 
 #include <assert.h>
 
-#include <windows.h>
-
-#include "../dialog/dialogstate.h"
 #include "../host/hostapi.h"
 #include "keycache.h"
 #include "keys.h"
@@ -30,17 +27,6 @@
 #include "orderingsteps.h"
 #include "rankedranges.h"
 #include "sortstate.h"
-
-// Partition passes between two steps of the busy cursor: often enough to
-// show the sort is alive, seldom enough to cost nothing.
-#define PASSES_PER_CURSOR_STEP 50
-
-// Partition passes since the last cursor step; set only by the quicksort's
-// cursor tick, never reset, so it carries over from one sort to the next.
-SortCount PassCounter;
-// The BusyCursorTable entry the next cursor step shows, 0 to 7; set only by
-// the quicksort's cursor tick, carried over from one sort to the next.
-SortCount CursorRingIndex;
 
 // Returns the ascending order of LineTable entries a and b on one key: the
 // numbers, or the key texts as strcmp orders them, described in place and
@@ -97,17 +83,6 @@ void SwapLines(SortIndex i, SortIndex j) {
   if (SortState.Key2.Numeric) SwapValues(SortState.NumericKeys2, i, j);
 }
 
-// The counter is tested before it counts this pass, so the first step after
-// loading comes in the 51st pass.
-void TickBusyCursor(void) {
-  if (PassCounter == PASSES_PER_CURSOR_STEP) {
-    SetCursor(BusyCursorTable[CursorRingIndex]);
-    CursorRingIndex = (SortCount)((CursorRingIndex + 1) % BUSY_CURSOR_COUNT);
-    PassCounter = 0;
-  }
-  PassCounter++;
-}
-
 // Returns nonzero when the comparisons can take PartitionOnTextKey1: the key
 // cache is held, key 1 is a text key and key 2 is off, so that CompareLines
 // is key 1's order of the two slices.
@@ -155,11 +130,6 @@ static SortIndex PartitionLines(SortIndex low, SortIndex high) {
   }
   if (i != high) ExchangeLines(i, high);
   return i;
-}
-
-// The values go as the format's %d, %d and %ld read them.
-void ShowSortProgress(SortIndex low, SortIndex high, SortDepth depth) {
-  HostShowMessageFormatted(0, "Sorting (%d - %d) Depth: %ld...", (int)low, (int)high, (long)depth);
 }
 
 // Orders the two lines low and high that are all that is left of a

@@ -20,9 +20,4 @@ void QuickSortLines(SortIndex low, SortIndex high, SortDepth depth);
 // Sorts the whole LineTable.
 void SortAllLines(void);
 
-// Partition passes since the last cursor change; kept across sorts.
-extern SortCount PassCounter;
-// The BusyCursorTable entry to show next, 0 to 7; kept across sorts.
-extern SortCount CursorRingIndex;
-
 #endif

@@ -8,6 +8,7 @@
 #include "../host/widths.h"
 #include "keycache.h"
 #include "ordering.h"
+#include "sortprogress.h"
 
 // Returns CompareLines of entries a and b: from the key cache while it is
 // held, else by extracting both keys.
@@ -23,12 +24,5 @@ static inline void ExchangeLines(SortIndex i, SortIndex j) {
   else
     SwapLines(i, j);
 }
-
-// Ends a partition pass: every 50 passes, counted across sorts, the busy
-// cursor shows the next card of the ring.
-void TickBusyCursor(void);
-
-// Shows the range a quicksort call takes up, with its depth.
-void ShowSortProgress(SortIndex low, SortIndex high, SortDepth depth);
 
 #endif

@@ -11,7 +11,7 @@
 
 #include <windows.h>
 
-#include "dialog/dialogstate.h"
+#include "engine/sortprogress.h"
 #include "host/hostapi.h"
 #include "engine/sortstate.h"
 #include "ordering_reference.h"

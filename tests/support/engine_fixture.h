@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "dialog/dialogstate.h"
+#include "engine/sortprogress.h"
 #include "editor.h"
 #include "engine/keys.h"
 #include "engine/ordering.h"

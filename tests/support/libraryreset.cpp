@@ -3,7 +3,7 @@
 
 #include "dialog/contexthelp.h"
 #include "dialog/dialogstate.h"
-#include "engine/ordering.h"
+#include "engine/sortprogress.h"
 #include "engine/sortstate.h"
 #include "library/exports.h"
 
