@@ -42,6 +42,7 @@ Buffer &BufferForOperation(HostHandle handle, const char *operation) {
 
 void Reset() {
   detail::ReleaseAllBlocks();
+  detail::ForgetUserEdits();
   detail::State() = detail::HostState();
   InstallOrdinalTable();
 }

@@ -250,6 +250,11 @@ inline void RecordCall(int ordinal, const char *name, const Args &...args) {
   if (State().logging) LogCall(ordinal, name, args...);
 }
 
+// ---- Edits by a person (useredits.cpp) ---------------------------------------
+
+// Forgets every buffer's undo history; Reset calls it.
+void ForgetUserEdits();
+
 // ---- Memory (memory.cpp) -------------------------------------------------------
 
 // Frees every live block and forgets the fault switches.

@@ -20,7 +20,7 @@ demo_packages=(cmake make g++ g++-multilib)
 # for the fuzzers, valgrind with the i386 debug symbols it needs, and the
 # small tools the scripts use.
 test_packages=(libgtest-dev:i386 libbenchmark-dev:i386
-  g++-mingw-w64-i686 binutils-mingw-w64-i686 wine wine32:i386 fonts-wine xvfb x11-apps imagemagick
+  g++-mingw-w64-i686 binutils-mingw-w64-i686 wine wine32:i386 fonts-wine xvfb x11-apps xdotool imagemagick
   clang libclang-rt-14-dev valgrind libc6-dbg:i386 python3 coreutils locales time)
 
 need=${1:-all}

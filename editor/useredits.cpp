@@ -1,0 +1,281 @@
+// The editor as a person uses it: rows, edits at a place, undo steps and the
+// modified state. See useredits.h.
+//
+// Every change is one primitive: a run of rows replaced by other rows. A
+// step keeps where the run starts, the rows that were there and how many
+// rows replaced them; applying it swaps the two, so the same step serves
+// undo and redo. Rows are views of the text pool, which keeps every text
+// until Reset, so a step holds no copy of any text.
+#include <algorithm>
+#include <map>
+#include <sstream>
+
+#include "hoststate.h"
+#include "useredits.h"
+
+namespace editor {
+namespace detail {
+
+namespace {
+
+// One undo step: rows first .. first + count - 1 now stand where `rows` were.
+struct Step {
+  size_t first = 0;
+  std::vector<std::string_view> rows;  // what the step replaced
+  size_t count = 0;                    // how many rows replaced them
+  Place caret;                         // where the caret goes when the step is undone or redone
+  unsigned long id = 0;                // names the text the step leads to
+  bool typing = false;                 // a run of typing in row `first`, which more typing joins
+};
+
+// The undo history of one buffer.
+struct History {
+  std::vector<Step> done;      // applied steps, the last on top
+  std::vector<Step> undone;    // steps taken back, the last taken back on top
+  unsigned long savedId = 0;   // the id of the text last loaded or saved (0: the first text)
+  bool savedReachable = true;  // false once the saved text cannot come back by undo or redo
+};
+
+// The histories of the buffers, by handle. Cleared by Reset.
+std::map<int, History> Histories;
+// The id the next step gets.
+unsigned long NextId = 1;
+// Each buffer's rows when BeginCommand was called, by handle.
+std::map<int, std::vector<std::string_view>> CommandStart;
+
+// The id of the text a history leads to now.
+unsigned long CurrentId(const History &history) { return history.done.empty() ? 0 : history.done.back().id; }
+
+// The rows of a buffer, as views.
+std::vector<std::string_view> RowsOf(const Buffer &buffer) {
+  std::vector<std::string_view> rows(buffer.pieces.size());
+  for (size_t k = 0; k < rows.size(); k++) rows[k] = buffer.pieces.at(k);
+  return rows;
+}
+
+// Replaces count rows from first with rows; returns the rows it removed.
+std::vector<std::string_view> SwapRows(Buffer &buffer, size_t first, size_t count,
+                                       const std::vector<std::string_view> &rows) {
+  std::vector<std::string_view> removed(count);
+  for (size_t k = 0; k < count; k++) removed[k] = buffer.pieces.at(first + k);
+  buffer.pieces.erase(first, count);
+  for (size_t k = 0; k < rows.size(); k++) buffer.pieces.insert(first + k, rows[k]);
+  return removed;
+}
+
+// Applies a step to a buffer, turning it into its own inverse.
+void Apply(Buffer &buffer, Step &step) {
+  std::vector<std::string_view> removed = SwapRows(buffer, step.first, step.count, step.rows);
+  step.count = step.rows.size();
+  step.rows = std::move(removed);
+  buffer.hasSelection = false;
+  buffer.marking = false;
+}
+
+// Pushes a new step that has been applied already; the steps taken back can
+// no longer be redone.
+void Record(int handle, Step step) {
+  History &history = Histories[handle];
+  for (const Step &gone : history.undone)
+    if (gone.id == history.savedId) history.savedReachable = false;
+  history.undone.clear();
+  step.id = NextId++;
+  history.done.push_back(std::move(step));
+}
+
+// Replaces count rows from first with rows as one new step.
+void Change(int handle, size_t first, size_t count, std::vector<std::string_view> rows, Place caret,
+            bool typing = false) {
+  Buffer &buffer = BufferFor(handle);
+  Step step;
+  step.first = first;
+  step.count = rows.size();
+  step.rows = SwapRows(buffer, first, count, rows);
+  step.caret = caret;
+  step.typing = typing;
+  buffer.hasSelection = false;
+  Record(handle, std::move(step));
+}
+
+// The text of a row padded with spaces to reach a column.
+std::string Padded(std::string_view row, size_t column) {
+  std::string text(row);
+  if (text.size() < column) text.append(column - text.size(), ' ');
+  return text;
+}
+
+}  // namespace
+
+void ForgetUserEdits() {
+  Histories.clear();
+  CommandStart.clear();
+  NextId = 1;
+}
+
+}  // namespace detail
+
+using detail::Buffer;
+using detail::BufferFor;
+using detail::Histories;
+
+size_t RowCount(int buffer) { return BufferFor(buffer).pieces.size(); }
+
+std::string_view RowText(int buffer, size_t row) { return BufferFor(buffer).pieces.at(row); }
+
+int NextTabStopOf(int buffer, int column) {
+  return static_cast<int>(detail::NextTabStop(BufferFor(buffer).tabs, column));
+}
+
+std::string TabStopsText(int buffer) {
+  const detail::TabStops &tabs = BufferFor(buffer).tabs;
+  if (tabs.stops.empty()) return std::to_string(tabs.interval);
+  std::string text;
+  for (int stop : tabs.stops) text += (text.empty() ? "" : ",") + std::to_string(stop);
+  return text;
+}
+
+std::string SetTabStopsText(int buffer, const std::string &text) {
+  std::string spaced = text;
+  std::replace(spaced.begin(), spaced.end(), ',', ' ');
+  std::istringstream words(spaced);
+  std::vector<int> numbers;
+  std::string word;
+  while (words >> word) {
+    if (word.find_first_not_of("0123456789") != std::string::npos || word.size() > 6)
+      return "\"" + word + "\" is not a column number";
+    numbers.push_back(std::stoi(word));
+  }
+  if (numbers.empty()) return "give a tab width, such as 4, or a list of columns, such as 5,9,20";
+  Buffer &target = BufferFor(buffer);
+  if (numbers.size() == 1 && numbers[0] >= 1 && numbers[0] < 1000) {
+    target.tabs = detail::TabStops{numbers[0], {}};
+    return "";
+  }
+  try {
+    detail::CheckTabStops(numbers);
+  } catch (const std::invalid_argument &fault) {
+    return fault.what();
+  }
+  target.tabs = detail::TabStops{8, numbers};
+  return "";
+}
+
+Place TypeText(int buffer, Place at, std::string_view text) {
+  if (text.empty()) return at;
+  std::string row = detail::Padded(RowText(buffer, at.row), at.column);
+  row.insert(at.column, text);
+  Place behind{at.row, at.column + text.size()};
+  std::string_view kept = detail::State().texts.Add(row);
+  detail::History &history = Histories[buffer];
+  if (!history.done.empty() && history.undone.empty() && history.done.back().typing &&
+      history.done.back().first == at.row && detail::CurrentId(history) != history.savedId) {
+    BufferFor(buffer).pieces.set(at.row,
+                                 kept);  // joins the run of typing: its step already holds the row as it was
+    return behind;
+  }
+  detail::Change(buffer, at.row, 1, {kept}, at, true);
+  return behind;
+}
+
+Place BreakRow(int buffer, Place at) {
+  std::string_view row = RowText(buffer, at.row);
+  size_t cut = std::min(at.column, row.size());
+  detail::Change(buffer, at.row, 1, {row.substr(0, cut), row.substr(cut)}, at);
+  return Place{at.row + 1, 0};
+}
+
+Place DeleteBefore(int buffer, Place at) {
+  std::string_view row = RowText(buffer, at.row);
+  if (at.column > row.size()) return Place{at.row, at.column - 1};
+  if (at.column > 0) {
+    std::string_view kept = detail::State().texts.Add({row.substr(0, at.column - 1), row.substr(at.column)});
+    detail::Change(buffer, at.row, 1, {kept}, at);
+    return Place{at.row, at.column - 1};
+  }
+  if (at.row == 0) return at;
+  std::string_view above = RowText(buffer, at.row - 1);
+  detail::Change(buffer, at.row - 1, 2, {detail::State().texts.Add({above, row})}, at);
+  return Place{at.row - 1, above.size()};
+}
+
+Place DeleteAt(int buffer, Place at) {
+  std::string_view row = RowText(buffer, at.row);
+  if (at.column < row.size()) {
+    std::string_view kept = detail::State().texts.Add({row.substr(0, at.column), row.substr(at.column + 1)});
+    detail::Change(buffer, at.row, 1, {kept}, at);
+    return at;
+  }
+  if (at.row + 1 >= RowCount(buffer)) return at;
+  std::string joined = detail::Padded(row, at.column) + std::string(RowText(buffer, at.row + 1));
+  detail::Change(buffer, at.row, 2, {detail::State().texts.Add(joined)}, at);
+  return at;
+}
+
+void BeginCommand() {
+  detail::CommandStart.clear();
+  for (const auto &buffer : detail::State().buffers)
+    detail::CommandStart[buffer->handle] = detail::RowsOf(*buffer);
+}
+
+void EndCommand(Place caret) {
+  for (auto &[handle, before] : detail::CommandStart) {
+    std::vector<std::string_view> after = detail::RowsOf(BufferFor(handle));
+    auto same = [](std::string_view a, std::string_view b) {
+      return a.data() == b.data() && a.size() == b.size();
+    };
+    size_t prefix = 0;
+    while (prefix < before.size() && prefix < after.size() && same(before[prefix], after[prefix])) prefix++;
+    size_t suffix = 0;
+    while (suffix < before.size() - prefix && suffix < after.size() - prefix &&
+           same(before[before.size() - 1 - suffix], after[after.size() - 1 - suffix]))
+      suffix++;
+    if (prefix == before.size() && prefix == after.size()) continue;  // unchanged
+    detail::Step step;
+    step.first = prefix;
+    step.rows.assign(before.begin() + static_cast<std::ptrdiff_t>(prefix),
+                     before.end() - static_cast<std::ptrdiff_t>(suffix));
+    step.count = after.size() - prefix - suffix;
+    step.caret = caret;
+    detail::Record(handle, std::move(step));
+  }
+  detail::CommandStart.clear();
+}
+
+bool Undo(int buffer, Place &caret) {
+  detail::History &history = Histories[buffer];
+  if (history.done.empty()) return false;
+  detail::Step step = std::move(history.done.back());
+  history.done.pop_back();
+  detail::Apply(BufferFor(buffer), step);
+  caret = step.caret;
+  step.typing = false;
+  history.undone.push_back(std::move(step));
+  return true;
+}
+
+bool Redo(int buffer, Place &caret) {
+  detail::History &history = Histories[buffer];
+  if (history.undone.empty()) return false;
+  detail::Step step = std::move(history.undone.back());
+  history.undone.pop_back();
+  detail::Apply(BufferFor(buffer), step);
+  caret = step.caret;
+  history.done.push_back(std::move(step));
+  return true;
+}
+
+bool Modified(int buffer) {
+  BufferFor(buffer);
+  const detail::History &history = Histories[buffer];
+  return !history.savedReachable || detail::CurrentId(history) != history.savedId;
+}
+
+void MarkSaved(int buffer) {
+  BufferFor(buffer);
+  detail::History &history = Histories[buffer];
+  history.savedId = detail::CurrentId(history);
+  history.savedReachable = true;
+  if (!history.done.empty()) history.done.back().typing = false;  // later typing is a new step
+}
+
+}  // namespace editor

@@ -1,0 +1,163 @@
+// Edits a person makes in an editor window, undo of them and of a whole
+// extension command, the modified state, and tab stops as text.
+#include <fstream>
+#include <sstream>
+
+#include "editor/useredits.h"
+#include "editor_fixture.h"
+
+namespace {
+
+using editor::Place;
+using Rows = std::vector<std::string>;
+
+class EditorUserEdits : public EditorTest {
+ protected:
+  // The rows of a buffer, the last one (after the last line end) included.
+  static Rows RowsOf(int buffer) {
+    Rows rows;
+    for (size_t k = 0; k < editor::RowCount(buffer); k++) rows.emplace_back(editor::RowText(buffer, k));
+    return rows;
+  }
+  // Loads rows (joined by line ends) as a file into a new buffer; returns it.
+  static int Load(const Rows &rows) {
+    std::string path = ::testing::TempDir() + "editor_useredits.in";
+    std::ofstream out(path, std::ios::binary);
+    for (size_t k = 0; k < rows.size(); k++) out << (k ? "\n" : "") << rows[k];
+    out.close();
+    editor::Reset();
+    EXPECT_EQ(editor::LoadFile(path), "");
+    return editor::CurrentBuffer();
+  }
+  // The bytes SaveFile writes for the current buffer.
+  static std::string SavedBytes() {
+    std::string path = ::testing::TempDir() + "editor_useredits.txt";
+    EXPECT_EQ(editor::SaveFile(path), "");
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+  }
+};
+
+// One key's edit: the rows before, where it happens, the rows after and where the caret ends.
+struct EditCase {
+  const char *what;
+  Rows before;
+  Place at;
+  Rows after;
+  Place caret;
+};
+
+TEST_F(EditorUserEdits, EachKeyEditsTheRowsAndUndoPutsThemBack) {
+  const EditCase cases[] = {
+      {"type", {"ab", ""}, {0, 1}, {"aXb", ""}, {0, 2}},
+      {"type past the end", {"ab", ""}, {0, 4}, {"ab  X", ""}, {0, 5}},
+      {"enter", {"abc", ""}, {0, 1}, {"a", "bc", ""}, {1, 0}},
+      {"enter past the end", {"ab", ""}, {0, 5}, {"ab", "", ""}, {1, 0}},
+      {"backspace", {"abc", ""}, {0, 2}, {"ac", ""}, {0, 1}},
+      {"backspace joins", {"ab", "cd", ""}, {1, 0}, {"abcd", ""}, {0, 2}},
+      {"backspace at the very start", {"ab", ""}, {0, 0}, {"ab", ""}, {0, 0}},
+      {"backspace past the end moves", {"ab", ""}, {0, 4}, {"ab", ""}, {0, 3}},
+      {"delete", {"abc", ""}, {0, 1}, {"ac", ""}, {0, 1}},
+      {"delete joins", {"ab", "cd", ""}, {0, 2}, {"abcd", ""}, {0, 2}},
+      {"delete past the end pads", {"ab", "cd", ""}, {0, 3}, {"ab cd", ""}, {0, 3}},
+      {"delete at the end of the text", {"ab"}, {0, 2}, {"ab"}, {0, 2}},
+  };
+  for (const EditCase &c : cases) {
+    SCOPED_TRACE(c.what);
+    int buffer = Load(c.before);
+    std::string what = c.what;
+    Place caret;
+    if (what.rfind("type", 0) == 0) caret = editor::TypeText(buffer, c.at, "X");
+    if (what.rfind("enter", 0) == 0) caret = editor::BreakRow(buffer, c.at);
+    if (what.rfind("backspace", 0) == 0) caret = editor::DeleteBefore(buffer, c.at);
+    if (what.rfind("delete", 0) == 0) caret = editor::DeleteAt(buffer, c.at);
+    EXPECT_EQ(RowsOf(buffer), c.after);
+    EXPECT_EQ(caret.row, c.caret.row);
+    EXPECT_EQ(caret.column, c.caret.column);
+    Place back;
+    EXPECT_EQ(editor::Undo(buffer, back), c.after != c.before);
+    EXPECT_EQ(RowsOf(buffer), c.before);
+  }
+}
+
+TEST_F(EditorUserEdits, TypingInOneRowIsOneStepAndSavingEndsIt) {
+  int buffer = editor::NewBuffer("t", {"x"});
+  Place at{0, 0};
+  for (char c : std::string("abc")) at = editor::TypeText(buffer, at, std::string(1, c));
+  EXPECT_EQ(editor::Lines(buffer), Rows{"abcx"});
+  EXPECT_TRUE(editor::Modified(buffer));
+  editor::MarkSaved(buffer);
+  EXPECT_FALSE(editor::Modified(buffer));
+  at = editor::TypeText(buffer, at, "d");
+  EXPECT_TRUE(editor::Modified(buffer));
+  Place caret;
+  ASSERT_TRUE(editor::Undo(buffer, caret));  // the "d" alone
+  EXPECT_EQ(editor::Lines(buffer), Rows{"abcx"});
+  EXPECT_FALSE(editor::Modified(buffer));
+  ASSERT_TRUE(editor::Undo(buffer, caret));  // the whole of "abc"
+  EXPECT_EQ(editor::Lines(buffer), Rows{"x"});
+  EXPECT_TRUE(editor::Modified(buffer));
+  EXPECT_FALSE(editor::Undo(buffer, caret));
+  ASSERT_TRUE(editor::Redo(buffer, caret));
+  EXPECT_FALSE(editor::Modified(buffer));
+  // A new edit after undoing past the saved text makes it unreachable.
+  ASSERT_TRUE(editor::Undo(buffer, caret));
+  editor::BreakRow(buffer, {0, 0});
+  EXPECT_FALSE(editor::Redo(buffer, caret));
+  EXPECT_TRUE(editor::Modified(buffer));
+}
+
+// A command as the extension runs one: the selection deleted and the sorted
+// lines inserted through the host operations, then a new buffer made.
+TEST_F(EditorUserEdits, AWholeCommandIsOneStepUndoneAndRedoneByteForByte) {
+  int buffer = editor::NewBuffer("t", {"c", "b", "a", "tail\tend"}, true);
+  std::string original = SavedBytes();
+  editor::SelectLines(1, 3);
+  editor::BeginCommand();
+  EditorOp_HostGotoPosition(1, 1);
+  std::vector<const char *> read;
+  for (int line = 1; line <= 3; line++) {
+    EditorOp_HostGotoPosition(line, 1);
+    read.push_back(EditorOp_HostReadText(100));
+  }
+  SelectionRecord record{};
+  EditorOp_HostPrepareSelection();
+  EditorOp_HostGetSelection(&record, 1);
+  EditorOp_HostDeleteSelection();
+  for (int k = 2; k >= 0; k--) EditorOp_HostInsertText((std::string(read[k]) + "\r\n").c_str());
+  editor::NewBuffer("<Sort Results>", {});
+  EditorOp_HostSetCurrentBuffer(buffer);
+  editor::EndCommand({0, 0});
+  ASSERT_EQ(editor::Lines(buffer), (Rows{"a", "b", "c", "tail\tend"}));
+  std::string sorted = SavedBytes();
+  EXPECT_TRUE(editor::Modified(buffer));
+
+  Place caret;
+  ASSERT_TRUE(editor::Undo(buffer, caret));
+  EXPECT_EQ(SavedBytes(), original);
+  EXPECT_FALSE(editor::Modified(buffer));
+  ASSERT_TRUE(editor::Redo(buffer, caret));
+  EXPECT_EQ(SavedBytes(), sorted);
+  // The buffer the command made has nothing to undo.
+  EXPECT_FALSE(editor::Undo(buffer + 1, caret));
+}
+
+TEST_F(EditorUserEdits, TabStopsReadAndWriteAsAPersonTypesThem) {
+  int buffer = editor::NewBuffer("t", {"x"});
+  EXPECT_EQ(editor::TabStopsText(buffer), "8");
+  EXPECT_EQ(editor::SetTabStopsText(buffer, "4"), "");
+  EXPECT_EQ(editor::TabStopsText(buffer), "4");
+  EXPECT_EQ(editor::NextTabStopOf(buffer, 1), 5);
+  EXPECT_EQ(editor::SetTabStopsText(buffer, "5, 9 20"), "");
+  EXPECT_EQ(editor::TabStopsText(buffer), "5,9,20");
+  EXPECT_EQ(editor::NextTabStopOf(buffer, 20), 31);
+  for (const char *bad : {"", "x", "9,5", "1,4", "-3"}) {
+    SCOPED_TRACE(bad);
+    EXPECT_NE(editor::SetTabStopsText(buffer, bad), "");
+    EXPECT_EQ(editor::TabStopsText(buffer), "5,9,20");
+  }
+}
+
+}  // namespace
