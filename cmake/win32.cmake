@@ -123,15 +123,20 @@ include(${CMAKE_SOURCE_DIR}/cmake/package.cmake)
 # Windows stand-in (platform/win32). linhost.exe calls the runner through
 # ordinal 1, so that the runner and the extension reach one editor.
 set(LINARR_RUNNER_ENTRY_ORDINAL 1)
+# Linpad, the editor window over the same core, is entered through ordinal 2
+# by linpad.exe (editor/linpad).
+set(LINARR_LINPAD_ENTRY_ORDINAL 2)
 file(GLOB LINARR_EDITOR_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/editor/*.cpp)
+file(GLOB LINARR_LINPAD_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/editor/linpad/*.cpp)
 file(GLOB LINARR_RUNNER_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/editor/runner/*.cpp)
 file(GLOB LINARR_WIN32_STANDIN_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/platform/win32/*.cpp)
 if(LINARR_EDITOR_SOURCES AND LINARR_RUNNER_SOURCES)
   string(APPEND def_text "  LinhostMain = LinhostWindowsMain @${LINARR_RUNNER_ENTRY_ORDINAL} NONAME\n")
+  string(APPEND def_text "  LinpadMain = LinpadWindowsMain @${LINARR_LINPAD_ENTRY_ORDINAL} NONAME\n")
   file(CONFIGURE OUTPUT ${LINARR_HOSTAPI_BUILD_DEF} CONTENT "${def_text}")
 
   add_library(hostapi SHARED ${LINARR_EDITOR_SOURCES} ${LINARR_RUNNER_SOURCES} ${LINARR_WIN32_STANDIN_SOURCES}
-                             ${CMAKE_SOURCE_DIR}/editor/win32/hostentry.cpp ${LINARR_HOSTAPI_BUILD_DEF})
+                             ${LINARR_LINPAD_SOURCES} ${CMAKE_SOURCE_DIR}/editor/win32/hostentry.cpp ${LINARR_HOSTAPI_BUILD_DEF})
   set_target_properties(hostapi PROPERTIES PREFIX "" OUTPUT_NAME hostapi
                                            LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}
                                            RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
@@ -144,7 +149,7 @@ if(LINARR_EDITOR_SOURCES AND LINARR_RUNNER_SOURCES)
   # runner casts to each export's own type; natively FARPROC is void (*)(void),
   # which the compiler takes as matching every function type.
   set_source_files_properties(${LINARR_RUNNER_SOURCES} PROPERTIES COMPILE_OPTIONS -Wno-cast-function-type)
-  target_link_libraries(hostapi PRIVATE user32 gdi32 kernel32)
+  target_link_libraries(hostapi PRIVATE user32 gdi32 comdlg32 kernel32)
   target_link_options(hostapi PRIVATE ${LINARR_WIN32_LINK_OPTIONS})
   set_property(TARGET hostapi APPEND PROPERTY LINK_DEPENDS ${LINARR_HOSTAPI_BUILD_DEF})
 
@@ -165,6 +170,24 @@ if(LINARR_EDITOR_SOURCES AND LINARR_RUNNER_SOURCES)
   add_dependencies(linhost hostapi_entry_imports hostapi linarr)
   target_link_libraries(linhost PRIVATE ${LINARR_ENTRY_IMPLIB})
   target_link_options(linhost PRIVATE ${LINARR_WIN32_LINK_OPTIONS})
+
+  # linpad.exe, a window program, imports Linpad's entry by ordinal.
+  set(LINARR_LINPAD_DEF ${CMAKE_BINARY_DIR}/linpad-entry.def)
+  file(CONFIGURE OUTPUT ${LINARR_LINPAD_DEF}
+       CONTENT "LIBRARY hostapi.dll\nEXPORTS\n  LinpadMain @${LINARR_LINPAD_ENTRY_ORDINAL} NONAME\n")
+  set(LINARR_LINPAD_IMPLIB ${CMAKE_BINARY_DIR}/libhostapi-linpad.a)
+  add_custom_command(
+    OUTPUT ${LINARR_LINPAD_IMPLIB}
+    COMMAND ${CMAKE_DLLTOOL} -d ${LINARR_LINPAD_DEF} -D hostapi.dll -l ${LINARR_LINPAD_IMPLIB}
+    DEPENDS ${LINARR_LINPAD_DEF}
+    COMMENT "Import library of Linpad's entry in hostapi.dll")
+  add_custom_target(hostapi_linpad_imports DEPENDS ${LINARR_LINPAD_IMPLIB})
+
+  add_executable(linpad ${CMAKE_SOURCE_DIR}/editor/linpad/launcher/linpad.cpp)
+  set_target_properties(linpad PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+  add_dependencies(linpad hostapi_linpad_imports hostapi linarr)
+  target_link_libraries(linpad PRIVATE ${LINARR_LINPAD_IMPLIB})
+  target_link_options(linpad PRIVATE ${LINARR_WIN32_LINK_OPTIONS} -mwindows)
 else()
   message(STATUS "win32: no editor or runner sources yet; hostapi.dll and linhost.exe are not built")
 endif()

@@ -152,6 +152,11 @@ HWND MainWindow() {
   return MainWindowHandle;
 }
 
+void AdoptMainWindow(HWND window) {
+  if (MainWindowHandle) Fail("AdoptMainWindow: the main window exists already");
+  MainWindowHandle = window;
+}
+
 void EnterModal(ModalKind kind) {
   MainWindow();
   ModalStack.push_back(ModalEntry{kind});

@@ -174,15 +174,22 @@ const std::vector<ImportReplacement> &Recorders() {
 
 }  // namespace
 
-void PatchImports(HMODULE module) {
+std::vector<std::string> RecordImports(HMODULE module) {
   std::vector<std::string> replaced = ReplaceImports(module, "user32.dll", Recorders());
+  std::vector<std::string> missing;
   for (const ImportReplacement &recorder : Recorders()) {
     bool found = false;
     for (const std::string &name : replaced) found = found || name == recorder.name;
-    if (!found)
-      Fail("the module does not import %s from user32.dll by name; its calls could not be recorded",
-           recorder.name);
+    if (!found) missing.push_back(recorder.name);
   }
+  return missing;
+}
+
+void PatchImports(HMODULE module) {
+  std::vector<std::string> missing = RecordImports(module);
+  if (!missing.empty())
+    Fail("the module does not import %s from user32.dll by name; its calls could not be recorded",
+         missing.front().c_str());
 }
 
 void PassHelpToViewer(bool pass) { RealHelpViewer = pass; }

@@ -32,6 +32,12 @@ namespace standin::win32 {
 // the window that carries the driving tick.
 HWND MainWindow();
 
+// Makes a window the host made itself the host's main window, for a host
+// whose user answers the modal loops (Linpad): it owns the dialog, and no
+// tick drives anything, as the window does not answer the tick's message.
+// Called before anything asks for MainWindow.
+void AdoptMainWindow(HWND window);
+
 // A modal loop that a recorder has entered: a dialog box or a message box.
 // Its window is known once the system has created it.
 struct ModalEntry {
@@ -66,6 +72,11 @@ void RequestTick();
 // Replaces the import address table entries of `module` for the recorded
 // user32 functions. Fails loudly when the module imports none of them.
 void PatchImports(HMODULE module);
+
+// The same for a host that loads any library a user names: replaces what
+// the module imports and returns the names of the recorded functions it does
+// not import, whose calls then go unrecorded.
+std::vector<std::string> RecordImports(HMODULE module);
 
 // Fault switches the recorders consume.
 struct Faults {

@@ -1,0 +1,164 @@
+// The extension in Linpad: loading it as the host editor does, its commands,
+// running one as one undo step, and unloading it with event 1063.
+#include <cstring>
+#include <exception>
+
+#include "linpad.h"
+#include "standin.h"
+#include "win32standin.h"
+
+namespace linpad {
+
+namespace {
+
+// The event the host sends before it unloads a library, with the library's path.
+constexpr int kUnloadEvent = 1063;
+
+// The loaded extension, null before loading, after a failed load and after
+// unloading. Set by LoadExtension, cleared by UnloadExtension.
+HMODULE Module = nullptr;
+// The path the extension was loaded from, sent with event 1063.
+std::string ModulePath;
+// The commands it published, in order: the prototypes that name a function
+// taking and returning nothing.
+std::vector<std::string> PublishedCommands;
+// True while a command runs; keeps the user from starting another.
+bool Running = false;
+
+// A published command and _init take and return nothing.
+typedef void (*CommandProc)(void);
+
+// The system's text for the last error, without its line end.
+std::string LastErrorText() {
+  DWORD code = GetLastError();
+  char text[256] = "";
+  FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0, text,
+                 sizeof text, nullptr);
+  std::string result = text;
+  while (!result.empty() && (result.back() == '\n' || result.back() == '\r' || result.back() == ' '))
+    result.pop_back();
+  return "error " + std::to_string(code) + (result.empty() ? "" : ": " + result);
+}
+
+// The name of the command a prototype publishes, or "" when the prototype
+// is not a command: a command is a function name alone, or "void NAME".
+std::string CommandName(const std::string &prototype) {
+  std::string text = prototype.rfind("void ", 0) == 0 ? prototype.substr(5) : prototype;
+  if (text.empty() || text.find(' ') != std::string::npos) return "";
+  return text;
+}
+
+// The extension's function for a registered handler name, for the editor's events.
+editor::EventHandlerProc ResolveHandler(const std::string &function) {
+  if (!Module) return nullptr;
+  return reinterpret_cast<editor::EventHandlerProc>(
+      reinterpret_cast<void *>(GetProcAddress(Module, function.c_str())));
+}
+
+// Calls a function of the extension that takes nothing; a host misuse it
+// commits is shown. Returns false when it failed so.
+bool CallExtension(FARPROC function, const std::string &name) {
+  try {
+    reinterpret_cast<CommandProc>(reinterpret_cast<void *>(function))();
+    return true;
+  } catch (const std::exception &failure) {
+    Ask(name + " stopped: " + failure.what(), MB_OK | MB_ICONERROR);
+    return false;
+  }
+}
+
+// Gives up a library that could not become the extension.
+void DropModule() {
+  FreeLibrary(Module);
+  Module = nullptr;
+}
+
+// Reads the commands the extension published, and says when it published
+// none or did not register for the unload event.
+void ReadPublished() {
+  for (const std::string &prototype : editor::Exports()) {
+    std::string name = CommandName(prototype);
+    if (!name.empty()) PublishedCommands.push_back(name);
+  }
+  bool registered = false;
+  for (const editor::Registration &registration : editor::Registrations())
+    registered = registered || registration.event == kUnloadEvent;
+  if (PublishedCommands.empty())
+    Ask(ModulePath + " published no command; the Extensions menu is empty.", MB_OK | MB_ICONWARNING);
+  if (!registered)
+    Ask(ModulePath + " did not register for the unload event (1063); it will not hear that it is unloaded.",
+        MB_OK | MB_ICONWARNING);
+}
+
+}  // namespace
+
+bool LoadExtension(const std::string &path) {
+  ModulePath = path;
+  Module = LoadLibraryA(path.c_str());
+  if (!Module) {
+    Ask("The extension " + path + " could not be loaded (" + LastErrorText() + ").\n\nLinpad goes on without it.",
+        MB_OK | MB_ICONERROR);
+    return false;
+  }
+  FARPROC init = GetProcAddress(Module, "_init");
+  if (!init) {
+    Ask(path + " exports no _init, so it is not an extension.\n\nLinpad goes on without it.",
+        MB_OK | MB_ICONERROR);
+    DropModule();
+    return false;
+  }
+  standin::win32::RecordImports(Module);  // what it does not import goes unrecorded
+  editor::SetHandlerResolver(ResolveHandler);
+  if (!CallExtension(init, "_init")) {
+    DropModule();
+    return false;
+  }
+  ReadPublished();
+  return true;
+}
+
+const std::vector<std::string> &Commands() { return PublishedCommands; }
+
+bool CommandRunning() { return Running; }
+
+void RunCommand(size_t index) {
+  if (Running || !Module || index >= PublishedCommands.size()) return;
+  const std::string &name = PublishedCommands[index];
+  FARPROC function = GetProcAddress(Module, name.c_str());
+  if (!function) {
+    Ask("\"" + name + "\" is published, but the library exports no such function.", MB_OK | MB_ICONERROR);
+    return;
+  }
+  int buffer = editor::CurrentBuffer();
+  SyncSelection();
+  Running = true;
+  editor::BeginCommand();
+  CallExtension(function, name);
+  editor::EndCommand(ViewOf(buffer).caret);
+  Running = false;
+  // A selection the command deleted is gone from the view too.
+  for (int each : editor::Buffers())
+    if (!editor::ReportedSelection(each)) ViewOf(each).mark = Mark::None;
+  Refresh();
+}
+
+void UnloadExtension() {
+  if (!Module) return;
+  std::string text = ModulePath;
+  std::optional<HostLong> result;
+  try {
+    result = editor::SendEvent(kUnloadEvent, text);
+  } catch (const std::exception &failure) {
+    Ask(std::string("The unload event failed: ") + failure.what(), MB_OK | MB_ICONERROR);
+  }
+  if (!result)
+    standin::Emit("event 1063 none");
+  else
+    standin::Emit("event 1063 = " + std::to_string(*result) + " " + editor::Quote(text));
+  standin::Emit("unload");
+  editor::SetHandlerResolver(nullptr);
+  FreeLibrary(Module);
+  Module = nullptr;
+}
+
+}  // namespace linpad

@@ -1,0 +1,348 @@
+// Linpad's frame window: the menus, the title, the status bar that is the
+// host's message line, the buffers, opening and saving files, and closing.
+#include "hostops.h"
+#include "linpad.h"
+// The common dialogs need <windows.h>, which linpad.h brings, before them.
+#include <commdlg.h>
+
+namespace linpad {
+
+namespace {
+
+// The shortest time between two paintings of the status bar while a command
+// shows texts: a million progress texts then cost a million string copies
+// and at most 20 paintings a second.
+constexpr DWORD kStatusMilliseconds = 50;
+
+// The frame window, made by CreateFrame.
+HWND FrameWindow = nullptr;
+// The font of the status bar, made with the frame.
+HFONT StatusFont = nullptr;
+// The status bar's height in pixels, from its font.
+int StatusHeight = 22;
+// The last text the extension showed; painted by PaintStatus.
+std::string LastMessage;
+// When the status bar was last painted (GetTickCount).
+DWORD LastStatusPaint = 0;
+// The Extensions and Buffers menus, filled by Refresh.
+HMENU ExtensionsMenu = nullptr;
+HMENU BuffersMenu = nullptr;
+
+// The status bar's rectangle in the frame's client area.
+RECT StatusRect() {
+  RECT rect;
+  GetClientRect(FrameWindow, &rect);
+  rect.top = rect.bottom - StatusHeight;
+  return rect;
+}
+
+// Whether a buffer holds nothing.
+bool IsEmpty(int buffer) { return editor::RowCount(buffer) == 1 && editor::RowText(buffer, 0).empty(); }
+
+// Whether closing would lose something of a buffer: changes since it was
+// loaded or saved, or text that was never saved anywhere.
+bool WouldLose(int buffer) {
+  return editor::Modified(buffer) || (ViewOf(buffer).path.empty() && !IsEmpty(buffer));
+}
+
+// The right-hand part of the status bar: caret, selection as the extension
+// will see it, tab stops and line ends.
+std::string StatusFacts() {
+  int buffer = editor::CurrentBuffer();
+  if (buffer == 0) return "";
+  const BufferView &view = ViewOf(buffer);
+  std::string facts = "Ln " + std::to_string(view.caret.row + 1) + ", Col " + std::to_string(view.caret.column + 1);
+  if (std::optional<editor::Selection> s = editor::ReportedSelection(buffer))
+    facts += "    Lines " + std::to_string(s->firstLine) + "-" + std::to_string(s->lastLine) + ", columns " +
+             std::to_string(s->firstColumn) + "-" + std::to_string(s->lastColumn) + " (type " +
+             std::to_string(s->type) + ")";
+  facts += "    Tabs " + editor::TabStopsText(buffer);
+  facts += editor::BufferCrlf(buffer) ? "    CRLF" : "    LF";
+  return facts;
+}
+
+// Paints the status bar: the last message on the left, the facts on the right.
+void PaintStatus(HDC dc) {
+  RECT rect = StatusRect();
+  FillRect(dc, &rect, GetSysColorBrush(COLOR_BTNFACE));
+  HGDIOBJ old = SelectObject(dc, StatusFont);
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
+  RECT text = rect;
+  text.left += 6;
+  text.right -= 6;
+  std::string facts = StatusFacts();
+  DrawTextA(dc, facts.c_str(), -1, &text, DT_RIGHT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+  SIZE size{};
+  GetTextExtentPoint32A(dc, facts.c_str(), static_cast<int>(facts.size()), &size);
+  text.right -= size.cx + 12;
+  DrawTextA(dc, LastMessage.c_str(), -1, &text, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
+  SelectObject(dc, old);
+}
+
+// Repaints the status bar now.
+void RepaintStatus() {
+  RECT rect = StatusRect();
+  InvalidateRect(FrameWindow, &rect, FALSE);
+  UpdateWindow(FrameWindow);
+  LastStatusPaint = GetTickCount();
+}
+
+// Adds a popup menu to the bar; returns it.
+HMENU AddPopup(HMENU bar, const char *title) {
+  HMENU popup = CreatePopupMenu();
+  AppendMenuA(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(popup), title);
+  return popup;
+}
+
+// Makes the menu bar.
+HMENU MakeMenus() {
+  HMENU bar = CreateMenu();
+  HMENU file = AddPopup(bar, "&File");
+  AppendMenuA(file, MF_STRING, kOpen, "&Open...\tCtrl+O");
+  AppendMenuA(file, MF_STRING, kSave, "&Save\tCtrl+S");
+  AppendMenuA(file, MF_STRING, kSaveAs, "Save &As...");
+  AppendMenuA(file, MF_SEPARATOR, 0, nullptr);
+  AppendMenuA(file, MF_STRING, kExit, "E&xit\tAlt+F4");
+  HMENU edit = AddPopup(bar, "&Edit");
+  AppendMenuA(edit, MF_STRING, kUndo, "&Undo\tCtrl+Z");
+  AppendMenuA(edit, MF_STRING, kRedo, "&Redo\tCtrl+Y");
+  HMENU view = AddPopup(bar, "&View");
+  AppendMenuA(view, MF_STRING, kTabStops, "&Tab Stops...");
+  ExtensionsMenu = AddPopup(bar, "E&xtensions");
+  BuffersMenu = AddPopup(bar, "&Buffers");
+  return bar;
+}
+
+// Fills the Extensions menu with the published commands; F9 runs Sort.
+void FillExtensionsMenu() {
+  while (GetMenuItemCount(ExtensionsMenu) > 0) DeleteMenu(ExtensionsMenu, 0, MF_BYPOSITION);
+  const std::vector<std::string> &commands = Commands();
+  for (size_t k = 0; k < commands.size(); k++) {
+    std::string item = "&" + commands[k] + (commands[k] == "Sort" ? "\tF9" : "");
+    AppendMenuA(ExtensionsMenu, MF_STRING, kFirstCommand + k, item.c_str());
+  }
+  if (commands.empty()) AppendMenuA(ExtensionsMenu, MF_STRING | MF_GRAYED, 0, "(no extension loaded)");
+}
+
+// Fills the Buffers menu: every buffer, the current one checked.
+void FillBuffersMenu() {
+  while (GetMenuItemCount(BuffersMenu) > 0) DeleteMenu(BuffersMenu, 0, MF_BYPOSITION);
+  for (int buffer : editor::Buffers()) {
+    std::string item = "&" + std::to_string(buffer) + " " + editor::BufferName(buffer);
+    UINT flags = MF_STRING | (buffer == editor::CurrentBuffer() ? MF_CHECKED : 0);
+    AppendMenuA(BuffersMenu, flags, kFirstBuffer + static_cast<UINT>(buffer), item.c_str());
+  }
+  AppendMenuA(BuffersMenu, MF_SEPARATOR, 0, nullptr);
+  AppendMenuA(BuffersMenu, MF_STRING, kNextBuffer, "&Next Buffer\tCtrl+Tab");
+  DrawMenuBar(FrameWindow);
+}
+
+// Sets the title: the current buffer's name, a star when modified.
+void UpdateTitle() {
+  int buffer = editor::CurrentBuffer();
+  std::string title = buffer ? editor::BufferName(buffer) + (WouldLose(buffer) ? " *" : "") + " - Linpad" : "Linpad";
+  SetWindowTextA(FrameWindow, title.c_str());
+}
+
+// Asks for a file name with the common dialog; returns "" when cancelled.
+std::string AskFileName(bool saving, const std::string &start) {
+  char name[MAX_PATH] = "";
+  lstrcpynA(name, start.c_str(), sizeof name);
+  OPENFILENAMEA dialog{};
+  dialog.lStructSize = sizeof dialog;
+  dialog.hwndOwner = FrameWindow;
+  dialog.lpstrFilter = "All files (*.*)\0*.*\0Text files (*.txt)\0*.txt\0";
+  dialog.lpstrFile = name;
+  dialog.nMaxFile = sizeof name;
+  dialog.Flags = OFN_HIDEREADONLY | (saving ? OFN_OVERWRITEPROMPT : OFN_FILEMUSTEXIST);
+  BOOL chosen = saving ? GetSaveFileNameA(&dialog) : GetOpenFileNameA(&dialog);
+  return chosen ? name : "";
+}
+
+// Writes a buffer to a path; shows why when it cannot. Returns whether it was saved.
+bool SaveBufferAs(int buffer, const std::string &path) {
+  int current = editor::CurrentBuffer();
+  EditorOp_HostSetCurrentBuffer(static_cast<HostHandle>(buffer));
+  std::string error = editor::SaveFile(path);
+  EditorOp_HostSetCurrentBuffer(static_cast<HostHandle>(current));
+  if (!error.empty()) {
+    Ask("The file was not saved: " + error, MB_OK | MB_ICONERROR);
+    return false;
+  }
+  ViewOf(buffer).path = path;
+  editor::MarkSaved(buffer);
+  ShowMessage("Saved " + path, true);
+  return true;
+}
+
+// Saves a buffer to its file, asking for one when it has none.
+bool SaveBuffer(int buffer, bool askName) {
+  std::string path = ViewOf(buffer).path;
+  if (askName || path.empty()) path = AskFileName(true, path.empty() ? editor::BufferName(buffer) : path);
+  if (path.empty()) return false;
+  bool saved = SaveBufferAs(buffer, path);
+  Refresh();
+  return saved;
+}
+
+// Makes the next buffer, in order of creation, current.
+void NextBuffer() {
+  std::vector<int> buffers = editor::Buffers();
+  for (size_t k = 0; k < buffers.size(); k++)
+    if (buffers[k] == editor::CurrentBuffer()) return ShowBuffer(buffers[(k + 1) % buffers.size()]);
+}
+
+// Handles a menu command.
+void OnCommand(UINT id) {
+  if (CommandRunning()) return;
+  int buffer = editor::CurrentBuffer();
+  if (id >= kFirstBuffer) return ShowBuffer(static_cast<int>(id - kFirstBuffer));
+  if (id >= kFirstCommand) return RunCommand(id - kFirstCommand);
+  switch (id) {
+    case kOpen: {
+      std::string path = AskFileName(false, "");
+      if (!path.empty()) OpenFile(path);
+      return;
+    }
+    case kSave:
+    case kSaveAs:
+      SaveBuffer(buffer, id == kSaveAs);
+      return;
+    case kExit:
+      PostMessageA(FrameWindow, WM_CLOSE, 0, 0);
+      return;
+    case kUndo:
+    case kRedo:
+      return UndoStep(id == kRedo);
+    case kTabStops:
+      return AskTabStops();
+    case kNextBuffer:
+      return NextBuffer();
+  }
+}
+
+// Closes Linpad once nothing would be lost: the extension hears that it is
+// unloaded, and the frame goes.
+void OnClose() {
+  if (CommandRunning() || !ConfirmLosingChanges()) return;
+  UnloadExtension();
+  DestroyWindow(FrameWindow);
+}
+
+// Lays out the view above the status bar.
+void OnSize() {
+  RECT rect;
+  GetClientRect(FrameWindow, &rect);
+  MoveWindow(View(), 0, 0, rect.right, rect.bottom - StatusHeight, TRUE);
+  InvalidateRect(FrameWindow, nullptr, FALSE);
+}
+
+LRESULT CALLBACK FrameProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_COMMAND:
+      OnCommand(LOWORD(wParam));
+      return 0;
+    case WM_SIZE:
+      OnSize();
+      return 0;
+    case WM_SETFOCUS:
+      SetFocus(View());
+      return 0;
+    case WM_PAINT: {
+      PAINTSTRUCT paint;
+      HDC dc = BeginPaint(window, &paint);
+      PaintStatus(dc);
+      EndPaint(window, &paint);
+      return 0;
+    }
+    case WM_CLOSE:
+      OnClose();
+      return 0;
+    case WM_DESTROY:
+      PostQuitMessage(0);
+      return 0;
+  }
+  return DefWindowProcA(window, message, wParam, lParam);
+}
+
+}  // namespace
+
+HWND CreateFrame() {
+  WNDCLASSA frameClass{};
+  frameClass.lpfnWndProc = FrameProc;
+  frameClass.hInstance = GetModuleHandleA(nullptr);
+  frameClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+  frameClass.hIcon = LoadIconA(nullptr, IDI_APPLICATION);
+  frameClass.lpszClassName = "LinpadFrame";
+  RegisterClassA(&frameClass);
+  StatusFont = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+  FrameWindow = CreateWindowA("LinpadFrame", "Linpad", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0, 0, 800, 560,
+                              nullptr, MakeMenus(), GetModuleHandleA(nullptr), nullptr);
+  if (!FrameWindow) return nullptr;
+  HDC dc = GetDC(FrameWindow);
+  HGDIOBJ old = SelectObject(dc, StatusFont);
+  TEXTMETRICA metrics{};
+  GetTextMetricsA(dc, &metrics);
+  SelectObject(dc, old);
+  ReleaseDC(FrameWindow, dc);
+  StatusHeight = metrics.tmHeight + 8;
+  CreateView(FrameWindow);
+  OnSize();
+  ShowWindow(FrameWindow, SW_SHOWNORMAL);
+  UpdateWindow(FrameWindow);
+  return FrameWindow;
+}
+
+HWND Frame() { return FrameWindow; }
+
+void ShowMessage(const std::string &text, bool now) {
+  LastMessage = text;
+  if (!FrameWindow) return;
+  if (now || GetTickCount() - LastStatusPaint >= kStatusMilliseconds) RepaintStatus();
+}
+
+void Refresh() {
+  if (!FrameWindow) return;
+  FillExtensionsMenu();
+  FillBuffersMenu();
+  UpdateTitle();
+  ViewChanged();
+  RepaintStatus();
+}
+
+void ShowBuffer(int buffer) {
+  EditorOp_HostSetCurrentBuffer(static_cast<HostHandle>(buffer));
+  Refresh();
+}
+
+bool ConfirmLosingChanges() {
+  for (int buffer : editor::Buffers()) {
+    if (!WouldLose(buffer)) continue;
+    ShowBuffer(buffer);
+    int answer = Ask("Save the changes to " + editor::BufferName(buffer) + "?", MB_YESNOCANCEL | MB_ICONQUESTION);
+    if (answer == IDCANCEL) return false;
+    if (answer == IDYES && !SaveBuffer(buffer, false)) return false;
+  }
+  return true;
+}
+
+void OpenFile(const std::string &path) {
+  if (GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES) {
+    int buffer = editor::NewBuffer(path.substr(path.find_last_of("\\/") + 1), {});
+    ViewOf(buffer).path = path;
+    ShowMessage("New file " + path, true);
+    return ShowBuffer(buffer);
+  }
+  std::string error = editor::LoadFile(path);
+  if (!error.empty()) {
+    Ask("The file was not opened: " + error, MB_OK | MB_ICONERROR);
+    return;
+  }
+  int buffer = editor::CurrentBuffer();
+  ViewOf(buffer).path = path;
+  editor::MarkSaved(buffer);
+  ShowBuffer(buffer);
+}
+
+}  // namespace linpad

@@ -1,0 +1,169 @@
+// Linpad's entry point inside hostapi.dll: the command line, the transcript
+// and the message loop.
+//
+//   linpad.exe [--extension PATH] [--transcript FILE] [--quiet-progress] [FILE]
+//
+// The extension is linarr.dll beside linpad.exe unless --extension names
+// another. --transcript writes the lines linhost prints for the same events
+// (messages, message boxes, beeps, help calls, cursors, dialog ends, the
+// unload event and every buffer at exit), by the same recording of the
+// extension's calls; --quiet-progress leaves the progress texts out of it.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <string>
+
+#include "linpad.h"
+#include "standin.h"
+#include "win32standin.h"
+
+namespace linpad {
+
+namespace {
+
+// The transcript file, or null when none was asked for. Opened by main,
+// closed at exit.
+std::FILE *Transcript = nullptr;
+// Whether progress texts stay out of the transcript (--quiet-progress).
+bool QuietProgress = false;
+
+// Returns true for the progress texts of reading, sorting and inserting.
+bool IsProgressLine(const std::string &line) {
+  for (const char *prefix :
+       {"message \"Sorting (", "message \"Preparing for Sort (reading line", "message \"Inserting (line"})
+    if (line.compare(0, std::strlen(prefix), prefix) == 0) return true;
+  return false;
+}
+
+// Writes one transcript line. Each is flushed, so that a test reading the
+// file sees it at once, except a buffer's rows and the busy cursor's steps,
+// which come by the million; the next line carries them out.
+void WriteTranscript(const std::string &line) {
+  if (!Transcript || (QuietProgress && IsProgressLine(line))) return;
+  std::fwrite(line.data(), 1, line.size(), Transcript);
+  std::fputc('\n', Transcript);
+  bool bulk = (!line.empty() && line[0] == '|') || line.compare(0, 7, "cursor ") == 0;
+  if (!bulk) std::fflush(Transcript);
+}
+
+// Passes an editor line on to the transcript, and a message-line text to the
+// status bar.
+void OnEditorLine(const std::string &line) {
+  standin::Emit(line);
+  if (line.compare(0, 8, "message ") != 0) return;
+  size_t at = 8;
+  ShowMessage(editor::Unquote(line, at), false);
+}
+
+// The options of the command line.
+struct Options {
+  std::string extension;
+  std::string transcript;
+  std::string file;
+};
+
+// The folder of linpad.exe, with its closing backslash.
+std::string ProgramFolder() {
+  char path[MAX_PATH] = "";
+  GetModuleFileNameA(nullptr, path, sizeof path);
+  std::string folder = path;
+  return folder.substr(0, folder.find_last_of("\\/") + 1);
+}
+
+// Reads the command line; returns false after showing why it does not read.
+bool ReadOptions(int argc, char **argv, Options &options) {
+  options.extension = ProgramFolder() + "linarr.dll";
+  for (int k = 1; k < argc; k++) {
+    std::string argument = argv[k];
+    if ((argument == "--extension" || argument == "--transcript") && k + 1 < argc) {
+      (argument == "--extension" ? options.extension : options.transcript) = argv[++k];
+    } else if (argument == "--quiet-progress") {
+      QuietProgress = true;
+    } else if (argument.rfind("--", 0) == 0 || !options.file.empty()) {
+      Ask("Unknown option or second file: " + argument +
+              "\n\nusage: linpad [--extension PATH] [--transcript FILE] [--quiet-progress] [FILE]",
+          MB_OK | MB_ICONERROR);
+      return false;
+    } else {
+      options.file = argument;
+    }
+  }
+  return true;
+}
+
+// Puts the extension's folder first on PATH, where the help viewer looks for
+// the help file the extension names without a folder.
+void LetViewerFindHelp(const std::string &extension) {
+  char full[MAX_PATH] = "";
+  char *name = nullptr;
+  if (!GetFullPathNameA(extension.c_str(), sizeof full, full, &name) || !name) return;
+  std::string folder(full, static_cast<size_t>(name - full));
+  const char *path = std::getenv("PATH");
+  std::string value = folder + (path ? ";" + std::string(path) : "");
+  SetEnvironmentVariableA("PATH", value.c_str());
+  _putenv(("PATH=" + value).c_str());
+}
+
+// Sets up the editor core and the recording for a session, with the
+// transcript going to its file.
+void PrepareHost(const Options &options) {
+  editor::Reset();
+  editor::SetCallLogging(false);
+  standin::SetEventSink(WriteTranscript);
+  editor::SetTranscriptSink(OnEditorLine);
+  if (!options.transcript.empty()) {
+    Transcript = std::fopen(options.transcript.c_str(), "wb");
+    if (!Transcript) Ask("Cannot write the transcript " + options.transcript, MB_OK | MB_ICONERROR);
+  }
+  standin::win32::PassHelpToViewer(true);
+  LetViewerFindHelp(options.extension);
+}
+
+// Runs the message loop until the frame is gone; returns the exit code.
+int RunMessageLoop() {
+  MSG message;
+  while (GetMessageA(&message, nullptr, 0, 0) > 0) {
+    TranslateMessage(&message);
+    DispatchMessageA(&message);
+  }
+  return static_cast<int>(message.wParam);
+}
+
+}  // namespace
+
+int Ask(const std::string &text, UINT type) {
+  HWND owner = Frame();
+  return MessageBoxA(owner && IsWindow(owner) ? owner : nullptr, text.c_str(), "Linpad", type);
+}
+
+BufferView &ViewOf(int buffer) {
+  static std::map<int, BufferView> views;  // by buffer handle, made on first use
+  return views[buffer];
+}
+
+// Closes the transcript after writing every buffer, as linhost ends.
+void FinishTranscript() {
+  editor::DumpBuffers([](const std::string &line) { standin::Emit(line); });
+  if (Transcript) std::fclose(Transcript);
+  Transcript = nullptr;
+}
+
+}  // namespace linpad
+
+// Runs Linpad; returns its exit code (2 for a command line that does not read).
+extern "C" int LinpadWindowsMain(int argc, char **argv) {
+  using namespace linpad;
+  Options options;
+  if (!ReadOptions(argc, argv, options)) return 2;
+  PrepareHost(options);
+  HWND frame = CreateFrame();
+  standin::win32::AdoptMainWindow(frame);
+  if (!options.file.empty()) OpenFile(options.file);
+  if (editor::CurrentBuffer() == 0) ShowBuffer(editor::NewBuffer("Untitled", {}));
+  LoadExtension(options.extension);
+  Refresh();
+  int code = RunMessageLoop();
+  FinishTranscript();
+  return code;
+}
