@@ -2,7 +2,7 @@
 # Runs every test: both native profiles (unit tests and scenarios, under the
 # sanitizers); builds the benchmarks (bench preset, run by hand); the property
 # replays, short fuzz runs and a memcheck pass; then the Windows build and its
-# checks under Wine, and its release package.
+# checks under Wine, Linpad driven with real input, and the release package.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -21,5 +21,7 @@ echo "== property replays, leak detector, fuzzing, memcheck"
 tests/extra.sh
 echo "== win32"
 tests/win32/run.sh
+echo "== linpad (real input under Wine)"
+tests/linpad/run.sh
 echo "== release package"
 tests/package_check.sh

@@ -90,6 +90,23 @@ void ReadPublished() {
         MB_OK | MB_ICONWARNING);
 }
 
+// Shows the selection a command left in a buffer: none when it deleted it,
+// and the one it made (as Sort Entire Buffer does) when the view had none.
+void AdoptSelection(int buffer) {
+  BufferView &view = ViewOf(buffer);
+  std::optional<editor::Selection> selection = editor::ReportedSelection(buffer);
+  if (!selection) {
+    view.mark = Mark::None;
+    return;
+  }
+  if (view.mark != Mark::None) return;
+  view.mark = selection->type == 4 ? Mark::Block : Mark::Lines;
+  size_t firstColumn = view.mark == Mark::Block ? static_cast<size_t>(selection->firstColumn - 1) : 0;
+  size_t lastColumn = view.mark == Mark::Block ? static_cast<size_t>(selection->lastColumn - 1) : 0;
+  view.anchor = editor::Place{static_cast<size_t>(selection->firstLine - 1), firstColumn};
+  view.caret = editor::Place{static_cast<size_t>(selection->lastLine - 1), lastColumn};
+}
+
 }  // namespace
 
 bool LoadExtension(const std::string &path) {
@@ -136,9 +153,11 @@ void RunCommand(size_t index) {
   CallExtension(function, name);
   editor::EndCommand(ViewOf(buffer).caret);
   Running = false;
-  // A selection the command deleted is gone from the view too.
-  for (int each : editor::Buffers())
-    if (!editor::ReportedSelection(each)) ViewOf(each).mark = Mark::None;
+  for (int each : editor::Buffers()) AdoptSelection(each);
+  // The keyboard comes back to the text, also when the system gave the
+  // activation elsewhere as the dialog went.
+  SetForegroundWindow(Frame());
+  SetFocus(View());
   Refresh();
 }
 

@@ -8,8 +8,9 @@
 #               exactly bitmap 102, dialogs 101 and 102 and cursors 103 to 107
 #               (with their images), so no string table and no version resource.
 #   hostapi.dll exports every operation of host/hostapi.h by ordinal only, no
-#               names, plus the Windows host's runner entry at ordinal 1, and
-#               needs no run-time DLL beside the system's.
+#               names, plus the Windows host's runner entry at ordinal 1 and
+#               Linpad's at ordinal 2, and needs no run-time DLL beside the
+#               system's.
 # Usage: tests/win32/check_dll.sh [BUILD_DIR]   (default build/win32)
 # Prints each failure and exits 1 when there is any.
 set -euo pipefail
@@ -147,16 +148,16 @@ check_hostapi() {
   dump=$("$objdump" -p "$dll")
 
   local expected actual
-  expected=$( (echo 1; header_ordinals) | sed 's/$/ -/')
+  expected=$( (echo 1; echo 2; header_ordinals) | sort -n | sed 's/$/ -/')
   actual=$(list_exports <<<"$dump")
   if [ "$actual" != "$expected" ]; then
-    fail "hostapi.dll exports differ from ordinal 1 and the ordinals of host/hostapi.h (each without a name):"
+    fail "hostapi.dll exports differ from ordinals 1 and 2 and the ordinals of host/hostapi.h (each without a name):"
     diff <(echo "$expected") <(echo "$actual") >&2 || true
   fi
 
   while read -r name; do
     case "$name" in
-      kernel32.dll | user32.dll | gdi32.dll | msvcrt.dll) ;;
+      kernel32.dll | user32.dll | gdi32.dll | comdlg32.dll | msvcrt.dll) ;;
       *) fail "hostapi.dll imports from $name" ;;
     esac
   done < <(list_import_dlls <<<"$dump")

@@ -1,0 +1,305 @@
+#!/usr/bin/env bash
+# Real-input tests of Linpad: linpad.exe runs under Wine on an Xvfb display of
+# its own and is driven only with xdotool, through the X server, Wine's input,
+# the dialog manager and the extension's message-filter hook, as a person's
+# keys and clicks are. Each path is checked through the file Linpad saves and
+# the transcript it writes (--transcript), never by reading pixels.
+#
+# Every wait polls with a time limit; Xvfb, Linpad and the wineserver are
+# stopped however the script ends. Exits nonzero when any path fails.
+#
+#   tests/linpad/run.sh [PATH...]   the paths to run (all unless named)
+#   LINPAD_BIG=1                    also the 1,000,000-line file (slow; by hand)
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+root=$PWD
+build=build/win32
+work=$root/$build/linpad-tests
+here=tests/linpad
+
+cmake --preset win32 >/dev/null
+cmake --build "$build" -j"$(nproc)" >"$build/linpad-build.log" 2>&1 || {
+  tail -n 40 "$build/linpad-build.log" >&2
+  exit 1
+}
+rm -rf "$work"
+mkdir -p "$work"
+
+# shellcheck source=scripts/wine-env.sh
+source scripts/wine-env.sh
+linpad_pid=""
+# Stops a Linpad that a failed path left running, then Wine and Xvfb.
+stop_all() {
+  if [ -n "$linpad_pid" ]; then
+    kill "$linpad_pid" 2>/dev/null || true
+    wait "$linpad_pid" 2>/dev/null || true
+  fi
+  wine_stop
+}
+trap stop_all EXIT
+trap 'exit 130' INT TERM HUP
+wine_start_display
+wine_prepare_prefix "$root/$build/wineprefix"
+wine_start_server
+
+failures=0
+fail() {
+  echo "FAIL ($path_name): $*" >&2
+  failures=$((failures + 1))
+}
+
+# ---- Waiting and input ---------------------------------------------------------
+
+# wait_until SECONDS WHAT COMMAND...: runs COMMAND every 0.1 s until it
+# succeeds; after SECONDS it gives up, saying what it waited for.
+wait_until() {
+  local limit=$1 what=$2
+  shift 2
+  local deadline=$((SECONDS + limit))
+  until "$@"; do
+    if [ "$SECONDS" -ge "$deadline" ]; then
+      echo "timed out after $limit s waiting for $what" >&2
+      return 1
+    fi
+    sleep 0.1
+  done
+}
+
+# Sets `window` to the visible window whose title matches the pattern.
+find_window() {
+  window=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1)
+  [ -n "$window" ]
+}
+# True when no visible window's title matches the pattern.
+no_window() { ! find_window "$1"; }
+# True when the transcript has a line matching the pattern.
+transcript_has() { grep -qE "$1" "$transcript"; }
+# True when the file holds exactly the bytes of the other.
+same_bytes() { cmp -s "$1" "$2"; }
+# True once Linpad has exited.
+linpad_gone() { ! kill -0 "$linpad_pid" 2>/dev/null; }
+
+# Sends keys to the window that has the keyboard, a little apart.
+keys() { xdotool key --delay 40 "$@"; }
+# Types text as keystrokes.
+type_text() { xdotool type --delay 40 "$1"; }
+
+# start_linpad FILE [OPTIONS...]: opens FILE in Linpad with a transcript,
+# waits for its window and the extension, and gives it the keyboard with a
+# click in its text.
+start_linpad() {
+  local file=$1
+  shift
+  transcript=$work/$path_name.transcript
+  # timeout itself is the background job, so that its pid stops the run.
+  timeout -k 5 300 wine "$build/linpad.exe" --transcript "$(wine_windows_path "$transcript")" "$@" \
+    "$(wine_windows_path "$file")" >"$work/$path_name.out" 2>&1 &
+  linpad_pid=$!
+  wait_until 30 "Linpad's window" find_window ' - Linpad$' || return 1
+  linpad_window=$window
+  wait_until 20 "the extension to register" transcript_has '^register 1063 ' || return 1
+  xdotool windowfocus --sync "$linpad_window" 2>/dev/null || true
+  xdotool mousemove --window "$linpad_window" 300 300 click 1
+}
+
+# Runs Sort with F9 and waits for its dialog.
+open_dialog() {
+  keys F9
+  wait_until 20 "the Sort dialog" find_window '^Ostrel Sort Options$'
+}
+
+# True when the window has the X keyboard focus.
+dialog_focused() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; }
+# True when Linpad's frame has the X keyboard focus.
+linpad_focused() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$linpad_window" ]; }
+
+# Waits for the dialog to end with the given result and the command to
+# report, then for the keyboard to come back to Linpad (which Wine gives it
+# when the dialog goes; without a window manager it is handed over if not).
+dialog_ended() {
+  wait_until 60 "the dialog to end with $1" transcript_has "^dialog end $1\$" || return 1
+  wait_until 20 "the command to end" transcript_has '^message "Sort (complete|cancelled)"$' || return 1
+  wait_until 1 "the keyboard to come back" linpad_focused 2>/dev/null && return 0
+  echo "note: the keyboard is on window $(xdotool getwindowfocus 2>&1), not Linpad's $linpad_window; clicking it" >&2
+  xdotool mousemove --window "$linpad_window" 300 300 click 1
+  wait_until 5 "the keyboard to come to Linpad" linpad_focused
+}
+
+# Saves with Ctrl+S and waits until the file holds the expected bytes.
+save_and_expect() {
+  keys ctrl+s
+  wait_until 20 "the saved file to equal $2" same_bytes "$1" "$2" || {
+    fail "the saved file differs from $2:"
+    cmp "$1" "$2" >&2 || true
+    return 1
+  }
+}
+
+# Closes Linpad with Alt+F4 and waits for it to exit; answers "No" to each
+# question about unsaved text when asked to. Checks that the extension heard
+# it is unloaded and that the transcript ends with the buffers.
+close_linpad() {
+  local answers=${1:-0}
+  keys alt+F4
+  for ((k = 0; k < answers; k++)); do
+    wait_until 20 "the question about unsaved text" find_window '^Linpad$' || return 1
+    keys n
+    wait_until 20 "the question to go" no_window '^Linpad$' || return 1
+  done
+  wait_until 30 "Linpad to exit" linpad_gone || return 1
+  wait "$linpad_pid" || fail "linpad.exe exited with status $?"
+  linpad_pid=""
+  transcript_has '^event 1063 = 0 ".*\\\\LINARR\.DLL"$' || fail "no unload event naming the library"
+  transcript_has '^unload$' || fail "the library was not unloaded"
+  transcript_has '^message "Sort Unloaded!"$' || fail "the extension did not hear it is unloaded"
+}
+
+# Fails unless the transcript has a line matching the pattern.
+expect_line() { transcript_has "$1" || fail "the transcript has no line matching: $1"; }
+
+# Writes bytes (printf format) to a file of the path's own; prints its path.
+fixture() {
+  local file=$work/$path_name.txt
+  # shellcheck disable=SC2059 # the format is the fixture
+  printf "$1" >"$file"
+  echo "$file"
+}
+
+# ---- The paths -----------------------------------------------------------------
+
+# Lines 1-3 selected with Shift+Down twice, sorted by the dialog's defaults
+# with F9 and Enter; the rest stays, and the CRLF file without a last line
+# end is saved byte for byte. Ctrl+Z takes the whole sort back, Ctrl+Y puts
+# it back.
+path_sort_lines() {
+  local file expected original
+  file=$(fixture 'pear\r\napple\r\nfig\r\nzebra\r\nbanana')
+  original=$work/$path_name.original
+  expected=$work/$path_name.expected
+  cp "$file" "$original"
+  printf 'apple\r\nfig\r\npear\r\nzebra\r\nbanana' >"$expected"
+  start_linpad "$file" || return 1
+  keys ctrl+Home shift+Down shift+Down
+  open_dialog || return 1
+  keys Return
+  dialog_ended 1 || return 1
+  save_and_expect "$file" "$expected" || return 1
+  keys ctrl+z
+  save_and_expect "$file" "$original" || return 1
+  keys ctrl+y
+  save_and_expect "$file" "$expected" || return 1
+  close_linpad || return 1
+  expect_line '^message "Sort complete"$'
+  expect_line "^buffer \"$path_name.txt\" current none\$"
+}
+
+# A column block made with Alt+Shift+arrows (lines 2-5, columns 1-3), sorted
+# in place with key 1 numeric and descending, typed into the dialog: Tab
+# between the fields, Space on the check boxes, in the template's tab order.
+path_block_numeric() {
+  local file expected
+  file=$(fixture 'id  name\n 30 cherry\n  5 apple\n100 kiwi\n 42 fig\nend\n')
+  expected=$work/$path_name.expected
+  printf 'id  name\n100 cherry\n 42 apple\n 30 kiwi\n  5 fig\nend\n' >"$expected"
+  start_linpad "$file" || return 1
+  keys ctrl+Home Down alt+shift+Down alt+shift+Down alt+shift+Down alt+shift+Right alt+shift+Right
+  open_dialog || return 1
+  type_text 1
+  keys Tab
+  type_text 3
+  keys Tab Tab space Tab space Return
+  dialog_ended 1 || return 1
+  save_and_expect "$file" "$expected" || return 1
+  close_linpad || return 1
+}
+
+# Prepare Sample (reached with Shift+Tab from the first field, pressed with
+# Space) sorts without writing and lists the lines in the dialog; Esc then
+# cancels, and the buffer is as it was.
+path_sample_then_escape() {
+  local file
+  file=$(fixture 'b\nc\na\n')
+  start_linpad "$file" || return 1
+  open_dialog || return 1
+  keys shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab space
+  wait_until 20 "the sample" transcript_has '^message "Sorting \(0 - 2\) Depth: 1\.\.\."$' || return 1
+  wait_until 20 "the sample's end" transcript_has '^cursor restore$' || return 1
+  keys Escape
+  dialog_ended 2 || return 1
+  close_linpad || return 1
+  transcript_has '^message "Preparing for Insertion' && fail "the sample wrote to the buffer"
+  [ "$(sed -n '/^buffer /,$p' "$transcript" | grep -v '^buffer ')" = "$(printf '| b\n| c\n| a')" ] ||
+    fail "the buffer changed"
+}
+
+# Create New Buffer (checked with Space after Shift+Tab) puts the sorted
+# lines into "<Sort Results>", which becomes current; Ctrl+Tab goes back to
+# the original, unchanged. Closing asks about the unsaved results (No).
+path_new_buffer() {
+  local file
+  file=$(fixture 'b\nc\na\n')
+  start_linpad "$file" || return 1
+  open_dialog || return 1
+  keys shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab space Return
+  dialog_ended 1 || return 1
+  wait_until 10 "the results to be current" find_window '^<Sort Results> \* - Linpad$' || return 1
+  keys ctrl+Tab
+  wait_until 10 "the original to be current" find_window "^$path_name.txt - Linpad\$" || return 1
+  close_linpad 1 || return 1
+  [ "$(sed -n '/^buffer /,$p' "$transcript" | grep -v '^buffer ')" = "$(printf '| b\n| c\n| a\n| a\n| b\n| c')" ] ||
+    fail "the buffers at exit are not the original and the sorted lines"
+}
+
+# F1 on the first key field opens the real help viewer at that field's
+# topic, whose title the help source gives; Esc (with the keyboard given back
+# to the dialog) cancels, and the viewer is told to quit and goes.
+path_help() {
+  local file number title
+  file=$(fixture 'b\na\n')
+  start_linpad "$file" || return 1
+  open_dialog || return 1
+  local dialog=$window
+  keys F1
+  wait_until 20 "the help call" transcript_has '^help "sort\.hlp" context [0-9]+$' || return 1
+  wait_until 20 "the viewer's topic" transcript_has '^viewer ' || return 1
+  number=$(sed -n 's/^help "sort\.hlp" context \([0-9]*\)$/\1/p' "$transcript" | head -n 1)
+  title=$("$build/tools/hlpc" --list resources/help/sort.txt | sed -n "s/^$number //p")
+  [ -n "$title" ] || fail "the help source has no topic $number"
+  expect_line "^viewer \"$title\"\$"
+  # The viewer opens over the dialog: the dialog is raised and clicked on
+  # its first label, where a click does nothing else.
+  xdotool windowraise "$dialog"
+  xdotool mousemove --window "$dialog" 55 44 click 1
+  wait_until 5 "the dialog to have the keyboard" dialog_focused "$dialog" || return 1
+  keys Escape
+  dialog_ended 2 || return 1
+  expect_line '^help "sort\.hlp" quit 0$'
+  expect_line '^viewer closed$'
+  close_linpad || return 1
+}
+
+shopt -s extdebug
+all_paths=$(declare -F | awk '{ print $3 }' | sed -n 's/^path_//p')
+selected=("$@")
+[ ${#selected[@]} -gt 0 ] || mapfile -t selected <<<"$all_paths"
+for path_name in "${selected[@]}"; do
+  started=$SECONDS
+  before=$failures
+  if ! "path_$path_name"; then
+    fail "did not finish"
+    if [ -n "$linpad_pid" ]; then
+      kill "$linpad_pid" 2>/dev/null || true
+      wait "$linpad_pid" 2>/dev/null || true
+      linpad_pid=""
+    fi
+    echo "--- transcript of $path_name:" >&2
+    tail -n 30 "$work/$path_name.transcript" >&2 2>/dev/null || true
+  fi
+  [ "$failures" -ne "$before" ] || echo "linpad: $path_name passed in $((SECONDS - started)) s"
+done
+
+if [ "$failures" -ne 0 ]; then
+  echo "linpad: $failures failure(s) after $SECONDS s" >&2
+  exit 1
+fi
+echo "linpad: every path passed in $SECONDS s"
