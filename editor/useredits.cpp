@@ -18,14 +18,17 @@ namespace detail {
 
 namespace {
 
+// Rows as the store keeps them: each text with the line end after it.
+using RowList = std::vector<StoredLine>;
+
 // One undo step: rows first .. first + count - 1 now stand where `rows` were.
 struct Step {
   size_t first = 0;
-  std::vector<std::string_view> rows;  // what the step replaced
-  size_t count = 0;                    // how many rows replaced them
-  Place caret;                         // where the caret goes when the step is undone or redone
-  unsigned long id = 0;                // names the text the step leads to
-  bool typing = false;                 // a run of typing in row `first`, which more typing joins
+  RowList rows;          // what the step replaced
+  size_t count = 0;      // how many rows replaced them
+  Place caret;           // where the caret goes when the step is undone or redone
+  unsigned long id = 0;  // names the text the step leads to
+  bool typing = false;   // a run of typing in row `first`, which more typing joins
 };
 
 // The undo history of one buffer.
@@ -41,31 +44,35 @@ std::map<int, History> Histories;
 // The id the next step gets.
 unsigned long NextId = 1;
 // Each buffer's rows when BeginCommand was called, by handle.
-std::map<int, std::vector<std::string_view>> CommandStart;
+std::map<int, RowList> CommandStart;
 
 // The id of the text a history leads to now.
 unsigned long CurrentId(const History &history) { return history.done.empty() ? 0 : history.done.back().id; }
 
-// The rows of a buffer, as views.
-std::vector<std::string_view> RowsOf(const Buffer &buffer) {
-  std::vector<std::string_view> rows(buffer.pieces.size());
-  for (size_t k = 0; k < rows.size(); k++) rows[k] = buffer.pieces.at(k);
+// Row k of a buffer with its line end.
+StoredLine RowAt(const Buffer &buffer, size_t k) {
+  return StoredLine{buffer.pieces.at(k), buffer.pieces.crlf(k)};
+}
+
+// The rows of a buffer.
+RowList RowsOf(const Buffer &buffer) {
+  RowList rows(buffer.pieces.size());
+  for (size_t k = 0; k < rows.size(); k++) rows[k] = RowAt(buffer, k);
   return rows;
 }
 
 // Replaces count rows from first with rows; returns the rows it removed.
-std::vector<std::string_view> SwapRows(Buffer &buffer, size_t first, size_t count,
-                                       const std::vector<std::string_view> &rows) {
-  std::vector<std::string_view> removed(count);
-  for (size_t k = 0; k < count; k++) removed[k] = buffer.pieces.at(first + k);
+RowList SwapRows(Buffer &buffer, size_t first, size_t count, const RowList &rows) {
+  RowList removed(count);
+  for (size_t k = 0; k < count; k++) removed[k] = RowAt(buffer, first + k);
   buffer.pieces.erase(first, count);
-  for (size_t k = 0; k < rows.size(); k++) buffer.pieces.insert(first + k, rows[k]);
+  for (size_t k = 0; k < rows.size(); k++) buffer.pieces.insert(first + k, rows[k].text, rows[k].crlf);
   return removed;
 }
 
 // Applies a step to a buffer, turning it into its own inverse.
 void Apply(Buffer &buffer, Step &step) {
-  std::vector<std::string_view> removed = SwapRows(buffer, step.first, step.count, step.rows);
+  RowList removed = SwapRows(buffer, step.first, step.count, step.rows);
   step.count = step.rows.size();
   step.rows = std::move(removed);
   buffer.hasSelection = false;
@@ -84,8 +91,7 @@ void Record(int handle, Step step) {
 }
 
 // Replaces count rows from first with rows as one new step.
-void Change(int handle, size_t first, size_t count, std::vector<std::string_view> rows, Place caret,
-            bool typing = false) {
+void Change(int handle, size_t first, size_t count, RowList rows, Place caret, bool typing = false) {
   Buffer &buffer = BufferFor(handle);
   Step step;
   step.first = first;
@@ -160,6 +166,11 @@ std::string SetTabStopsText(int buffer, const std::string &text) {
   return "";
 }
 
+// The line end that follows a row, and the style of the buffer for a line
+// end a person adds.
+static bool EndOf(int buffer, size_t row) { return BufferFor(buffer).pieces.crlf(row); }
+static bool StyleOf(int buffer) { return BufferFor(buffer).crlf; }
+
 Place TypeText(int buffer, Place at, std::string_view text) {
   if (text.empty()) return at;
   std::string row = detail::Padded(RowText(buffer, at.row), at.column);
@@ -169,18 +180,19 @@ Place TypeText(int buffer, Place at, std::string_view text) {
   detail::History &history = Histories[buffer];
   if (!history.done.empty() && history.undone.empty() && history.done.back().typing &&
       history.done.back().first == at.row && detail::CurrentId(history) != history.savedId) {
-    BufferFor(buffer).pieces.set(at.row,
-                                 kept);  // joins the run of typing: its step already holds the row as it was
+    // The run of typing goes on: its step holds the row as it was before the run.
+    BufferFor(buffer).pieces.set(at.row, kept);
     return behind;
   }
-  detail::Change(buffer, at.row, 1, {kept}, at, true);
+  detail::Change(buffer, at.row, 1, {{kept, EndOf(buffer, at.row)}}, at, true);
   return behind;
 }
 
 Place BreakRow(int buffer, Place at) {
   std::string_view row = RowText(buffer, at.row);
   size_t cut = std::min(at.column, row.size());
-  detail::Change(buffer, at.row, 1, {row.substr(0, cut), row.substr(cut)}, at);
+  detail::Change(buffer, at.row, 1,
+                 {{row.substr(0, cut), StyleOf(buffer)}, {row.substr(cut), EndOf(buffer, at.row)}}, at);
   return Place{at.row + 1, 0};
 }
 
@@ -189,12 +201,13 @@ Place DeleteBefore(int buffer, Place at) {
   if (at.column > row.size()) return Place{at.row, at.column - 1};
   if (at.column > 0) {
     std::string_view kept = detail::State().texts.Add({row.substr(0, at.column - 1), row.substr(at.column)});
-    detail::Change(buffer, at.row, 1, {kept}, at);
+    detail::Change(buffer, at.row, 1, {{kept, EndOf(buffer, at.row)}}, at);
     return Place{at.row, at.column - 1};
   }
   if (at.row == 0) return at;
   std::string_view above = RowText(buffer, at.row - 1);
-  detail::Change(buffer, at.row - 1, 2, {detail::State().texts.Add({above, row})}, at);
+  detail::Change(buffer, at.row - 1, 2, {{detail::State().texts.Add({above, row}), EndOf(buffer, at.row)}},
+                 at);
   return Place{at.row - 1, above.size()};
 }
 
@@ -202,12 +215,12 @@ Place DeleteAt(int buffer, Place at) {
   std::string_view row = RowText(buffer, at.row);
   if (at.column < row.size()) {
     std::string_view kept = detail::State().texts.Add({row.substr(0, at.column), row.substr(at.column + 1)});
-    detail::Change(buffer, at.row, 1, {kept}, at);
+    detail::Change(buffer, at.row, 1, {{kept, EndOf(buffer, at.row)}}, at);
     return at;
   }
   if (at.row + 1 >= RowCount(buffer)) return at;
   std::string joined = detail::Padded(row, at.column) + std::string(RowText(buffer, at.row + 1));
-  detail::Change(buffer, at.row, 2, {detail::State().texts.Add(joined)}, at);
+  detail::Change(buffer, at.row, 2, {{detail::State().texts.Add(joined), EndOf(buffer, at.row + 1)}}, at);
   return at;
 }
 
@@ -219,9 +232,9 @@ void BeginCommand() {
 
 void EndCommand(Place caret) {
   for (auto &[handle, before] : detail::CommandStart) {
-    std::vector<std::string_view> after = detail::RowsOf(BufferFor(handle));
-    auto same = [](std::string_view a, std::string_view b) {
-      return a.data() == b.data() && a.size() == b.size();
+    detail::RowList after = detail::RowsOf(BufferFor(handle));
+    auto same = [](const StoredLine &a, const StoredLine &b) {
+      return a.text.data() == b.text.data() && a.text.size() == b.text.size() && a.crlf == b.crlf;
     };
     size_t prefix = 0;
     while (prefix < before.size() && prefix < after.size() && same(before[prefix], after[prefix])) prefix++;

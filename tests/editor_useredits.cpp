@@ -110,9 +110,10 @@ TEST_F(EditorUserEdits, TypingInOneRowIsOneStepAndSavingEndsIt) {
 }
 
 // A command as the extension runs one: the selection deleted and the sorted
-// lines inserted through the host operations, then a new buffer made.
+// lines inserted through the host operations, then a new buffer made. The
+// file's mixed line ends come back with the undo.
 TEST_F(EditorUserEdits, AWholeCommandIsOneStepUndoneAndRedoneByteForByte) {
-  int buffer = editor::NewBuffer("t", {"c", "b", "a", "tail\tend"}, true);
+  int buffer = Load({"c\r", "b", "a\r", "tail\tend", ""});  // mixed line ends
   std::string original = SavedBytes();
   editor::SelectLines(1, 3);
   editor::BeginCommand();

@@ -113,7 +113,8 @@ bool LoadExtension(const std::string &path) {
   ModulePath = path;
   Module = LoadLibraryA(path.c_str());
   if (!Module) {
-    Ask("The extension " + path + " could not be loaded (" + LastErrorText() + ").\n\nLinpad goes on without it.",
+    Ask("The extension " + path + " could not be loaded (" + LastErrorText() +
+            ").\n\nLinpad goes on without it.",
         MB_OK | MB_ICONERROR);
     return false;
   }

@@ -51,7 +51,8 @@ std::string StatusFacts() {
   int buffer = editor::CurrentBuffer();
   if (buffer == 0) return "";
   const BufferView &view = ViewOf(buffer);
-  std::string facts = "Ln " + std::to_string(view.caret.row + 1) + ", Col " + std::to_string(view.caret.column + 1);
+  std::string facts =
+      "Ln " + std::to_string(view.caret.row + 1) + ", Col " + std::to_string(view.caret.column + 1);
   if (std::optional<editor::Selection> s = editor::ReportedSelection(buffer))
     facts += "    Lines " + std::to_string(s->firstLine) + "-" + std::to_string(s->lastLine) + ", columns " +
              std::to_string(s->firstColumn) + "-" + std::to_string(s->lastColumn) + " (type " +
@@ -76,7 +77,8 @@ void PaintStatus(HDC dc) {
   SIZE size{};
   GetTextExtentPoint32A(dc, facts.c_str(), static_cast<int>(facts.size()), &size);
   text.right -= size.cx + 12;
-  DrawTextA(dc, LastMessage.c_str(), -1, &text, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
+  DrawTextA(dc, LastMessage.c_str(), -1, &text,
+            DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
   SelectObject(dc, old);
 }
 
@@ -141,7 +143,8 @@ void FillBuffersMenu() {
 // Sets the title: the current buffer's name, a star when modified.
 void UpdateTitle() {
   int buffer = editor::CurrentBuffer();
-  std::string title = buffer ? editor::BufferName(buffer) + (WouldLose(buffer) ? " *" : "") + " - Linpad" : "Linpad";
+  std::string title =
+      buffer ? editor::BufferName(buffer) + (WouldLose(buffer) ? " *" : "") + " - Linpad" : "Linpad";
   SetWindowTextA(FrameWindow, title.c_str());
 }
 
@@ -320,7 +323,8 @@ bool ConfirmLosingChanges() {
   for (int buffer : editor::Buffers()) {
     if (!WouldLose(buffer)) continue;
     ShowBuffer(buffer);
-    int answer = Ask("Save the changes to " + editor::BufferName(buffer) + "?", MB_YESNOCANCEL | MB_ICONQUESTION);
+    int answer =
+        Ask("Save the changes to " + editor::BufferName(buffer) + "?", MB_YESNOCANCEL | MB_ICONQUESTION);
     if (answer == IDCANCEL) return false;
     if (answer == IDYES && !SaveBuffer(buffer, false)) return false;
   }

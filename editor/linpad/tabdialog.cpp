@@ -33,7 +33,8 @@ struct Template {
 };
 
 // Writes one control: style, place in dialog units, id, class atom, text.
-void AddItem(Template &t, DWORD style, short x, short y, short cx, short cy, WORD id, WORD atom, const char *text) {
+void AddItem(Template &t, DWORD style, short x, short y, short cx, short cy, WORD id, WORD atom,
+             const char *text) {
   t.Align();
   t.Long(style | WS_CHILD | WS_VISIBLE);
   t.Long(0);
@@ -57,7 +58,8 @@ Template MakeTemplate() {
   t.Text("Tab Stops");
   t.Word(8);
   t.Text("MS Shell Dlg");
-  AddItem(t, SS_LEFT, 7, 7, 186, 10, kPromptId, kStaticClass, "Tab width (such as 4) or columns (such as 5,9,20):");
+  AddItem(t, SS_LEFT, 7, 7, 186, 10, kPromptId, kStaticClass,
+          "Tab width (such as 4) or columns (such as 5,9,20):");
   AddItem(t, WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 7, 20, 186, 13, kFieldId, kEditClass, "");
   AddItem(t, BS_DEFPUSHBUTTON | WS_TABSTOP, 89, 41, 50, 14, IDOK, kButtonClass, "OK");
   AddItem(t, BS_PUSHBUTTON | WS_TABSTOP, 143, 41, 50, 14, IDCANCEL, kButtonClass, "Cancel");
@@ -92,8 +94,8 @@ INT_PTR CALLBACK TabDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
 void AskTabStops() {
   if (!editor::CurrentBuffer()) return;
   Template t = MakeTemplate();
-  DialogBoxIndirectParamA(GetModuleHandleA(nullptr), reinterpret_cast<LPCDLGTEMPLATEA>(t.words.data()), Frame(),
-                          TabDialogProc, 0);
+  DialogBoxIndirectParamA(GetModuleHandleA(nullptr), reinterpret_cast<LPCDLGTEMPLATEA>(t.words.data()),
+                          Frame(), TabDialogProc, 0);
   Refresh();
 }
 

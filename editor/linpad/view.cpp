@@ -63,7 +63,8 @@ std::string Expanded(std::string_view row) {
       text += c;
       continue;
     }
-    size_t stop = static_cast<size_t>(editor::NextTabStopOf(Current(), static_cast<int>(text.size()) + 1) - 1);
+    size_t stop =
+        static_cast<size_t>(editor::NextTabStopOf(Current(), static_cast<int>(text.size()) + 1) - 1);
     text.append(std::max<size_t>(stop - text.size(), 1), ' ');
   }
   return text;
@@ -111,7 +112,8 @@ void PaintRow(HDC dc, size_t row, int y, const RECT &client) {
   RECT line{0, y, client.right, y + CellHeight};
   SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
   SetBkColor(dc, GetSysColor(COLOR_WINDOW));
-  ExtTextOutA(dc, x, y, ETO_OPAQUE | ETO_CLIPPED, &line, drawn.data(), static_cast<UINT>(drawn.size()), nullptr);
+  ExtTextOutA(dc, x, y, ETO_OPAQUE | ETO_CLIPPED, &line, drawn.data(), static_cast<UINT>(drawn.size()),
+              nullptr);
   size_t first = 0, last = 0;
   if (!MarkedColumns(row, first, last)) return;
   RECT marked = line;
@@ -124,7 +126,8 @@ void PaintRow(HDC dc, size_t row, int y, const RECT &client) {
   if (marked.right <= marked.left) return;
   SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
   SetBkColor(dc, GetSysColor(COLOR_HIGHLIGHT));
-  ExtTextOutA(dc, x, y, ETO_OPAQUE | ETO_CLIPPED, &marked, drawn.data(), static_cast<UINT>(drawn.size()), nullptr);
+  ExtTextOutA(dc, x, y, ETO_OPAQUE | ETO_CLIPPED, &marked, drawn.data(), static_cast<UINT>(drawn.size()),
+              nullptr);
 }
 
 // Paints the rows that the update region touches, and nothing below the text.
@@ -250,8 +253,8 @@ editor::Place Moved(UINT key, bool control) {
 
 // Whether a key moves the caret.
 bool IsMovement(UINT key) {
-  return key == VK_LEFT || key == VK_RIGHT || key == VK_UP || key == VK_DOWN || key == VK_HOME || key == VK_END ||
-         key == VK_PRIOR || key == VK_NEXT;
+  return key == VK_LEFT || key == VK_RIGHT || key == VK_UP || key == VK_DOWN || key == VK_HOME ||
+         key == VK_END || key == VK_PRIOR || key == VK_NEXT;
 }
 
 // An edit at the caret by a key; the mark goes.
@@ -275,13 +278,18 @@ void RunSort() {
 // to the system (Alt+F4, the menu keys).
 bool OnKey(UINT key) {
   if (CommandRunning()) return true;
-  bool control = GetKeyState(VK_CONTROL) < 0, shift = GetKeyState(VK_SHIFT) < 0, alt = GetKeyState(VK_MENU) < 0;
+  bool control = GetKeyState(VK_CONTROL) < 0, shift = GetKeyState(VK_SHIFT) < 0,
+       alt = GetKeyState(VK_MENU) < 0;
   if (IsMovement(key)) {
     Mark extend = Mark::None;
-    if (alt && shift) extend = Mark::Block;
-    else if (shift && (key == VK_UP || key == VK_DOWN || State().mark == Mark::Lines)) extend = Mark::Lines;
-    else if (shift && State().mark == Mark::Block) extend = Mark::Block;
-    else if (alt) return false;
+    if (alt && shift)
+      extend = Mark::Block;
+    else if (shift && (key == VK_UP || key == VK_DOWN || State().mark == Mark::Lines))
+      extend = Mark::Lines;
+    else if (shift && State().mark == Mark::Block)
+      extend = Mark::Block;
+    else if (alt)
+      return false;
     MoveCaret(Moved(key, control), extend);
     return true;
   }
@@ -342,8 +350,10 @@ void OnButtonDown(int x, int y) {
   if (shift && view.mark != Mark::None) return MoveCaret(at, view.mark);
   view.mark = Mark::None;
   view.caret = at;
-  if (alt || x < kMarginPixels) MoveCaret(at, alt ? Mark::Block : Mark::Lines);
-  else MoveCaret(at, Mark::None);
+  if (alt || x < kMarginPixels)
+    MoveCaret(at, alt ? Mark::Block : Mark::Lines);
+  else
+    MoveCaret(at, Mark::None);
 }
 
 // A drag: a mark from the click to the pointer, whole lines unless Alt made a block.
@@ -370,10 +380,14 @@ void ScrollRows(long long delta) {
 void OnVerticalScroll(WORD request) {
   int page = VisibleRows();
   switch (request) {
-    case SB_LINEUP: return ScrollRows(-1);
-    case SB_LINEDOWN: return ScrollRows(1);
-    case SB_PAGEUP: return ScrollRows(-page);
-    case SB_PAGEDOWN: return ScrollRows(page);
+    case SB_LINEUP:
+      return ScrollRows(-1);
+    case SB_LINEDOWN:
+      return ScrollRows(1);
+    case SB_PAGEUP:
+      return ScrollRows(-page);
+    case SB_PAGEDOWN:
+      return ScrollRows(page);
     case SB_THUMBTRACK:
     case SB_THUMBPOSITION: {
       SCROLLINFO info{};
@@ -388,8 +402,11 @@ void OnVerticalScroll(WORD request) {
 // The horizontal scroll bar.
 void OnHorizontalScroll(WORD request) {
   BufferView &view = State();
-  int step = request == SB_LINELEFT ? -1 : request == SB_LINERIGHT ? 1 : request == SB_PAGELEFT ? -VisibleColumns()
-             : request == SB_PAGERIGHT ? VisibleColumns() : 0;
+  int step = request == SB_LINELEFT    ? -1
+             : request == SB_LINERIGHT ? 1
+             : request == SB_PAGELEFT  ? -VisibleColumns()
+             : request == SB_PAGERIGHT ? VisibleColumns()
+                                       : 0;
   if (request == SB_THUMBTRACK || request == SB_THUMBPOSITION) {
     SCROLLINFO info{};
     info.cbSize = sizeof info;
@@ -475,8 +492,8 @@ HWND CreateView(HWND frame) {
   TextFont = CreateFontA(-15, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
                          CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, FIXED_PITCH | FF_MODERN, "Courier New");
   if (!TextFont) TextFont = static_cast<HFONT>(GetStockObject(ANSI_FIXED_FONT));
-  ViewWindow = CreateWindowA("LinpadView", "", WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL, 0, 0, 100, 100,
-                             frame, nullptr, GetModuleHandleA(nullptr), nullptr);
+  ViewWindow = CreateWindowA("LinpadView", "", WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL, 0, 0, 100,
+                             100, frame, nullptr, GetModuleHandleA(nullptr), nullptr);
   HDC dc = GetDC(ViewWindow);
   HGDIOBJ old = SelectObject(dc, TextFont);
   TEXTMETRICA metrics{};
