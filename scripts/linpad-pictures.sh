@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# Makes the README's three pictures of Linpad (docs/linpad-selection.png,
+# docs/linpad-dialog.png, docs/linpad-result.png): a line selection, the Sort
+# Options dialog over it with a numeric descending key typed in, and the
+# sorted result. Linpad runs under Wine on a virtual display of its own and
+# is driven with xdotool, as in tests/linpad/run.sh; every wait has a time
+# limit.
+#
+#   scripts/linpad-pictures.sh [FOLDER]   (default docs)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+build=build/win32
+out=$(realpath -m "${1:-docs}")
+mkdir -p "$out" "$build/pictures"
+cmake --preset win32 >/dev/null
+cmake --build "$build" -j"$(nproc)" >/dev/null
+
+file=$root/$build/pictures/stock.txt
+printf '%s\n' '# stock, by count' ' 120 apples   crate' '   7 figs     box' '  42 pears    crate' \
+  '1000 grapes   bunch' '  19 kiwis    box' ' 300 plums    crate' >"$file"
+
+# shellcheck source=scripts/wine-env.sh
+source scripts/wine-env.sh
+linpad_pid=""
+stop_all() {
+  if [ -n "$linpad_pid" ]; then
+    kill "$linpad_pid" 2>/dev/null || true
+    wait "$linpad_pid" 2>/dev/null || true
+  fi
+  wine_stop
+}
+trap stop_all EXIT
+trap 'exit 130' INT TERM HUP
+wine_start_display
+wine_prepare_prefix "$root/$build/wineprefix"
+wine_start_server
+
+# wait_for SECONDS PATTERN: waits for a visible window whose title matches.
+wait_for() {
+  local k
+  for ((k = 0; k < $1 * 10; k++)); do
+    window=$(xdotool search --onlyvisible --name "$2" 2>/dev/null | head -n 1) || true
+    [ -z "$window" ] || return 0
+    sleep 0.1
+  done
+  echo "linpad-pictures: no window \"$2\" within $1 s" >&2
+  return 1
+}
+# Saves the picture of Linpad's area of the screen, once painting has settled.
+picture() {
+  sleep 0.5
+  import -window root -crop 800x560+0+0 +repage "$out/$1"
+  echo "linpad-pictures: $out/$1"
+}
+
+timeout -k 5 120 wine "$build/linpad.exe" "$(wine_windows_path "$file")" &
+linpad_pid=$!
+wait_for 30 ' - Linpad$'
+xdotool mousemove --window "$window" 300 300 click 1
+xdotool key --delay 40 ctrl+Home Down shift+Down shift+Down shift+Down shift+Down shift+Down
+picture linpad-selection.png
+xdotool key F9
+wait_for 20 '^Ostrel Sort Options$'
+xdotool type --delay 40 1
+xdotool key --delay 40 Tab
+xdotool type --delay 40 4
+xdotool key --delay 40 Tab Tab space Tab space
+picture linpad-dialog.png
+xdotool key Return
+wait_for 20 '^stock.txt \* - Linpad$'
+picture linpad-result.png
