@@ -28,6 +28,9 @@ int CellWidth = 8;
 int CellHeight = 16;
 // True while the left button is held after a click in the view.
 bool Dragging = false;
+// True when the mouse was used with Alt held: releasing Alt then must not
+// open the menu bar, as it does after Alt alone.
+bool AltUsedByMouse = false;
 
 // The current buffer, its view state, and its row count.
 int Current() { return editor::CurrentBuffer(); }
@@ -345,6 +348,7 @@ void OnButtonDown(int x, int y) {
   SetCapture(ViewWindow);
   Dragging = true;
   bool alt = GetKeyState(VK_MENU) < 0, shift = GetKeyState(VK_SHIFT) < 0;
+  AltUsedByMouse = alt;
   editor::Place at = PlaceAt(x, y);
   BufferView &view = State();
   if (shift && view.mark != Mark::None) return MoveCaret(at, view.mark);
@@ -448,6 +452,12 @@ LRESULT CALLBACK ViewProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
       if (OnKey(static_cast<UINT>(wParam))) return 0;
+      break;
+    case WM_SYSKEYUP:
+      if (wParam == VK_MENU && AltUsedByMouse) {
+        AltUsedByMouse = false;
+        return 0;
+      }
       break;
     case WM_CHAR:
       OnCharacter(static_cast<char>(wParam));

@@ -277,6 +277,43 @@ path_help() {
   close_linpad || return 1
 }
 
+# Typing, Enter, Backspace, Delete (joining lines) and End, saved: the
+# bytes are what those keys make of the file.
+path_typing() {
+  local file expected
+  file=$(fixture 'ab\ncd\n')
+  expected=$work/$path_name.expected
+  printf 'bcd\nxy\n' >"$expected"
+  start_linpad "$file" || return 1
+  keys ctrl+End
+  type_text xy
+  keys Return
+  type_text z
+  keys BackSpace ctrl+Home Delete End Delete
+  save_and_expect "$file" "$expected" || return 1
+  close_linpad || return 1
+}
+
+# A column block made by Alt+drag with the mouse (lines 2-4, columns 1-2)
+# and sorted in place by the dialog's defaults; the rest of each line stays.
+# The cells are found from the text's place in the window: rows 17 pixels
+# apart from y 49, columns 9 pixels apart from x 18.
+path_mouse_block() {
+  local file expected
+  file=$(fixture 'top\n30x\n10y\n20z\nend\n')
+  expected=$work/$path_name.expected
+  printf 'top\n10x\n20y\n30z\nend\n' >"$expected"
+  start_linpad "$file" || return 1
+  xdotool mousemove --window "$linpad_window" 20 66 keydown alt mousedown 1
+  xdotool mousemove --window "$linpad_window" 29 100
+  xdotool mousemove --window "$linpad_window" 30 100 mouseup 1 keyup alt
+  open_dialog || return 1
+  keys Return
+  dialog_ended 1 || return 1
+  save_and_expect "$file" "$expected" || return 1
+  close_linpad || return 1
+}
+
 # A file of 1,000,000 distinct lines opens, sorts as a whole with F9 and
 # Enter, and saves, each step within the limits the README states; the saved
 # file equals LC_ALL=C sort's output, as the default key covers every line.
