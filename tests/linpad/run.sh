@@ -314,6 +314,31 @@ path_mouse_block() {
   close_linpad || return 1
 }
 
+# View > Tab Stops (Alt+V, T) set to 4: a sort on column 5 with Expand Tabs
+# then sees the "b" behind the tab (at 8 it would see a blank and keep the order).
+path_tab_stops() {
+  local file expected
+  file=$(fixture '\tb\nzzzza\n')
+  expected=$work/$path_name.expected
+  printf 'zzzza\n\tb\n' >"$expected"
+  start_linpad "$file" || return 1
+  keys alt+v t
+  wait_until 20 "the Tab Stops dialog" find_window '^Tab Stops$' || return 1
+  type_text 4
+  keys Return
+  wait_until 20 "the Tab Stops dialog to go" no_window '^Tab Stops$' || return 1
+  wait_until 1 "the keyboard to come back" linpad_focused 2>/dev/null ||
+    xdotool mousemove --window "$linpad_window" 300 300 click 1
+  open_dialog || return 1
+  type_text 5
+  keys Tab
+  type_text 5
+  keys Return
+  dialog_ended 1 || return 1
+  save_and_expect "$file" "$expected" || return 1
+  close_linpad || return 1
+}
+
 # A file of 1,000,000 distinct lines opens, sorts as a whole with F9 and
 # Enter, and saves, each step within the limits the README states; the saved
 # file equals LC_ALL=C sort's output, as the default key covers every line.
