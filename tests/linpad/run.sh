@@ -339,6 +339,36 @@ path_tab_stops() {
   close_linpad || return 1
 }
 
+# --extension naming a library that is not there, and one without _init
+# (hostapi.dll itself): a message box says so each time, and Linpad still
+# opens the file, which can be edited and saved.
+path_bad_extension() {
+  local file expected library
+  file=$(fixture 'b\n')
+  expected=$work/$path_name.expected
+  printf 'ab\n' >"$expected"
+  for library in "Z:\\no\\such\\linarr.dll" "$(wine_windows_path "$root/$build/hostapi.dll")"; do
+    transcript=$work/$path_name.transcript
+    timeout -k 5 300 wine "$build/linpad.exe" --transcript "$(wine_windows_path "$transcript")" \
+      --extension "$library" "$(wine_windows_path "$file")" >"$work/$path_name.out" 2>&1 &
+    linpad_pid=$!
+    wait_until 30 "the message box about $library" find_window '^Linpad$' || return 1
+    keys Return
+    wait_until 30 "Linpad's window" find_window "^$path_name.txt - Linpad\$" || return 1
+    linpad_window=$window
+    xdotool mousemove --window "$linpad_window" 300 300 click 1
+    keys ctrl+Home
+    type_text a
+    save_and_expect "$file" "$expected" || return 1
+    keys alt+F4
+    wait_until 30 "Linpad to exit" linpad_gone || return 1
+    wait "$linpad_pid" || fail "linpad.exe exited with status $?"
+    linpad_pid=""
+    transcript_has '^(register|unload)' && fail "something was registered or unloaded with $library"
+    printf 'b\n' >"$file"
+  done
+}
+
 # A file of 1,000,000 distinct lines opens, sorts as a whole with F9 and
 # Enter, and saves, each step within the limits the README states; the saved
 # file equals LC_ALL=C sort's output, as the default key covers every line.
