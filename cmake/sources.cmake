@@ -7,3 +7,10 @@ file(GLOB LINARR_SOURCES CONFIGURE_DEPENDS
   ${LINARR_SOURCE_ROOT}/engine/*.cpp
   ${LINARR_SOURCE_ROOT}/dialog/*.cpp
   ${LINARR_SOURCE_ROOT}/library/*.cpp)
+
+# The scenario runner without its main: the player, the modal driver and the
+# time limit, which linhost, the unit tests and the fuzz targets share.
+set(LINARR_RUNNER_SOURCES
+  ${LINARR_SOURCE_ROOT}/editor/runner/driver.cpp
+  ${LINARR_SOURCE_ROOT}/editor/runner/play.cpp
+  ${LINARR_SOURCE_ROOT}/editor/runner/watchdog.cpp)
