@@ -10,8 +10,11 @@
 # turned round; the lines are distinct) or equal (one line repeated); or,
 # for SHAPE numeric, lines that begin with a number right-aligned in 24
 # columns (an integer, a decimal or one with an exponent), then 20 to 60
-# random characters. Then it measures, RUNS times each (default 5), taking
-# turns so that all see the same state of the machine, under /usr/bin/time -v:
+# random characters; or, for descending-ties and largest-first, seven-digit
+# numbers: n/2 - i/2 for line i (descending, each value twice), and n for
+# line 0, i for the others (the largest first, the rest ascending). Then it
+# measures, RUNS times each (default 5), taking turns so that all see the
+# same state of the machine, under /usr/bin/time -v:
 #   - linhost --quiet-progress playing: load the file, start, run Sort with
 #     the dialog's defaults (key 1 over columns 1 to 255, Expand Tabs on),
 #     which writes the sorted lines back in place, and save the buffer; the
@@ -40,9 +43,9 @@ if [ ! -x /usr/bin/time ]; then
   exit 1
 fi
 case $shape in
-  random | sorted | reversed | equal | numeric) ;;
+  random | sorted | reversed | equal | numeric | descending-ties | largest-first) ;;
   *)
-    echo "session.sh: SHAPE is random, sorted, reversed, equal or numeric, not $shape" >&2
+    echo "session.sh: SHAPE is random, sorted, reversed, equal, numeric, descending-ties or largest-first, not $shape" >&2
     exit 2
     ;;
 esac
@@ -73,6 +76,10 @@ if shape == "numeric":
              for _ in range(count)]
 elif shape == "equal":
     lines = [line()] * count
+elif shape == "descending-ties":
+    lines = ["%07d" % (count // 2 - i // 2) for i in range(count)]
+elif shape == "largest-first":
+    lines = ["%07d" % (i if i else count) for i in range(count)]
 else:
     lines = [line() for _ in range(count)]
     if shape != "random":

@@ -1,6 +1,7 @@
 // The steps the quicksort is made of, shared by the quicksort itself
-// (ordering.cpp) and its shortcuts over ranges already in order
-// (orderedranges.cpp), so that both make exactly the same comparisons,
+// (ordering.cpp), its shortcuts over ranges already in order
+// (orderedranges.cpp) and its partitions over ranked ranges
+// (rankedranges.cpp), so that all make exactly the same comparisons,
 // exchanges, progress texts and cursor steps.
 #ifndef LINARR_ENGINE_ORDERINGSTEPS_H
 #define LINARR_ENGINE_ORDERINGSTEPS_H
