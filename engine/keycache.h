@@ -76,8 +76,9 @@ extern SortFlag KeyCacheHeld;
 // or a value that is not a number for an active numeric key: comparisons with
 // such a line are not transitive.
 extern SortFlag KeyCacheHasIncomparable;
-// The standard heap's allocator as the key cache calls it; the tests replace
-// it to make the cache's allocations fail.
+// The standard heap's allocator as the key cache and the ranked range
+// (rankedranges.cpp) call it; the tests replace it to make their
+// allocations fail.
 extern void *(*KeyCacheAllocate)(size_t size);
 
 // Describes every captured line for each active text key. Returns nonzero

@@ -146,7 +146,8 @@ static void OrderTwoLines(SortIndex low, SortIndex high) {
 // range, low to high: no range is ranked yet, the range is long enough, and
 // `unbalanced` partitions in a row have split off almost nothing.
 static SortFlag WorthRanking(SortIndex low, SortIndex high, SortCount unbalanced) {
-  return !RankedRangeHeld && unbalanced >= RankedUnbalancedLimit && high - low + 1 >= (int)RankedMinimumLines;
+  return !RankedRangeHeld && unbalanced >= RankedUnbalancedLimit &&
+         (SortCount)(high - low + 1) >= RankedMinimumLines;
 }
 
 void QuickSortLines(SortIndex low, SortIndex high, SortDepth depth) {

@@ -194,6 +194,14 @@ static SortIndex ScanRestOfPartition(SortIndex low, SortIndex high, SortIndex i,
   return i;
 }
 
+// Returns nonzero when a partition that has made `passes` ranked passes
+// should scan the `lines` lines left between i and j: the passes have cost
+// what scanning that many lines costs (never when RankedLinesPerPass is 0).
+static SortFlag ScanningIsCheaper(uint32_t passes, SortCount lines) {
+  if (RankedLinesPerPass == 0) return 0;
+  return passes >= ((uint32_t)lines + RankedLinesPerPass - 1) / RankedLinesPerPass;
+}
+
 SortIndex PartitionRankedLines(SortIndex low, SortIndex high) {
   assert(RankedRangeHeld && low >= RankedLow && high <= RankedHigh && high - low >= 2);
   const uint32_t pivot = RankOf(high);
@@ -201,8 +209,7 @@ SortIndex PartitionRankedLines(SortIndex low, SortIndex high) {
   SortIndex j = high;
   uint32_t passes = 0;
   while (j > i) {
-    if ((uint64_t)passes * RankedLinesPerPass >= (uint64_t)(j - i))
-      return ScanRestOfPartition(low, high, i, j, pivot);
+    if (ScanningIsCheaper(passes, (SortCount)(j - i))) return ScanRestOfPartition(low, high, i, j, pivot);
     // While i < j and line i is not greater than the pivot, i moves on;
     // the pivot itself is not less than itself, so j passes it.
     i = LineOf(FirstLeafAbove(LeafOf(i), LeafOf(j), pivot));
@@ -322,6 +329,9 @@ SortFlag EnterRankedRange(SortIndex low, SortIndex high) {
   assert(!RankedRangeHeld && high - low >= 2);
   if (!KeyCacheHeld || !RangeIsComparable(low, high)) return 0;
   size_t count = (size_t)(high - low) + 1;
+  // The tree's size, 2 * leaves * 8 bytes with leaves below 2 * count, must
+  // not wrap around.
+  if (count > SIZE_MAX / (4 * sizeof(RankSpan))) return 0;
   size_t leaves = 1;
   while (leaves < count) leaves *= 2;
   RankTree = (RankSpan *)KeyCacheAllocate(2 * leaves * sizeof(RankSpan));
