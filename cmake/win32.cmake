@@ -77,14 +77,22 @@ foreach(entry IN LISTS LINARR_DEF_OPERATIONS)
   string(APPEND def_text "${line}")
 endforeach()
 
+# Makes the import library `implib` of hostapi.dll from the module definition
+# `def` with dlltool, and a target `target` that builds it; `what` names it in
+# the build's output.
+function(linarr_hostapi_import_library target def implib what)
+  add_custom_command(
+    OUTPUT ${implib}
+    COMMAND ${CMAKE_DLLTOOL} -d ${def} -D hostapi.dll -l ${implib}
+    DEPENDS ${def}
+    COMMENT "Import library of ${what}")
+  add_custom_target(${target} DEPENDS ${implib})
+endfunction()
+
 # The import library the extension links against: ordinals only, no names.
 set(LINARR_HOSTAPI_IMPLIB ${CMAKE_BINARY_DIR}/libhostapi-imports.a)
-add_custom_command(
-  OUTPUT ${LINARR_HOSTAPI_IMPLIB}
-  COMMAND ${CMAKE_DLLTOOL} -d ${LINARR_HOSTAPI_DEF} -D hostapi.dll -l ${LINARR_HOSTAPI_IMPLIB}
-  DEPENDS ${LINARR_HOSTAPI_DEF}
-  COMMENT "Import library of hostapi.dll (ordinals only)")
-add_custom_target(hostapi_imports DEPENDS ${LINARR_HOSTAPI_IMPLIB})
+linarr_hostapi_import_library(hostapi_imports ${LINARR_HOSTAPI_DEF} ${LINARR_HOSTAPI_IMPLIB}
+                              "hostapi.dll (ordinals only)")
 
 # ---- linarr.dll ---------------------------------------------------------------
 
@@ -100,18 +108,12 @@ target_link_options(linarr PRIVATE ${LINARR_WIN32_LINK_OPTIONS})
 set_property(TARGET linarr APPEND PROPERTY LINK_DEPENDS ${LINARR_HOSTAPI_IMPLIB} ${LINARR_EXPORTS_DEF})
 
 # Resources: dialogs 101 and 102, the card cursors and bitmap 102, compiled
-# with windres once the resource script and its generator are in the tree.
+# with windres.
 include(${CMAKE_SOURCE_DIR}/cmake/resources.cmake)
-if(EXISTS ${CMAKE_SOURCE_DIR}/resources/linarr.rc AND COMMAND linarr_windows_resources)
-  linarr_windows_resources(linarr)
-else()
-  message(STATUS "win32: resources/linarr.rc or its generator not there yet; linarr.dll has no resources")
-endif()
+linarr_windows_resources(linarr)
 
 # The help file sort.hlp beside linarr.dll, where the extension opens it by name.
-if(EXISTS ${CMAKE_SOURCE_DIR}/cmake/help.cmake)
-  include(${CMAKE_SOURCE_DIR}/cmake/help.cmake)
-endif()
+include(${CMAKE_SOURCE_DIR}/cmake/help.cmake)
 
 # The release package: cmake --build build/win32 --target package.
 include(${CMAKE_SOURCE_DIR}/cmake/package.cmake)
@@ -128,69 +130,52 @@ set(LINARR_RUNNER_ENTRY_ORDINAL 1)
 set(LINARR_LINPAD_ENTRY_ORDINAL 2)
 file(GLOB LINARR_EDITOR_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/editor/*.cpp)
 file(GLOB LINARR_LINPAD_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/editor/linpad/*.cpp)
-file(GLOB LINARR_RUNNER_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/editor/runner/*.cpp)
 file(GLOB LINARR_WIN32_STANDIN_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/platform/win32/*.cpp)
-if(LINARR_EDITOR_SOURCES AND LINARR_RUNNER_SOURCES)
-  string(APPEND def_text "  LinhostMain = LinhostWindowsMain @${LINARR_RUNNER_ENTRY_ORDINAL} NONAME\n")
-  string(APPEND def_text "  LinpadMain = LinpadWindowsMain @${LINARR_LINPAD_ENTRY_ORDINAL} NONAME\n")
-  file(CONFIGURE OUTPUT ${LINARR_HOSTAPI_BUILD_DEF} CONTENT "${def_text}")
+# The runner (cmake/sources.cmake) and its main, which the Windows entry calls.
+set(LINARR_RUNNER_MAIN ${CMAKE_SOURCE_DIR}/editor/runner/main.cpp)
+string(APPEND def_text "  LinhostMain = LinhostWindowsMain @${LINARR_RUNNER_ENTRY_ORDINAL} NONAME\n")
+string(APPEND def_text "  LinpadMain = LinpadWindowsMain @${LINARR_LINPAD_ENTRY_ORDINAL} NONAME\n")
+file(CONFIGURE OUTPUT ${LINARR_HOSTAPI_BUILD_DEF} CONTENT "${def_text}")
 
-  add_library(hostapi SHARED ${LINARR_EDITOR_SOURCES} ${LINARR_RUNNER_SOURCES} ${LINARR_WIN32_STANDIN_SOURCES}
-                             ${LINARR_LINPAD_SOURCES} ${CMAKE_SOURCE_DIR}/editor/win32/hostentry.cpp ${LINARR_HOSTAPI_BUILD_DEF})
-  set_target_properties(hostapi PROPERTIES PREFIX "" OUTPUT_NAME hostapi
-                                           LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}
-                                           RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
-  target_include_directories(hostapi PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/editor ${CMAKE_SOURCE_DIR}/editor/runner
-                                             ${CMAKE_SOURCE_DIR}/platform ${CMAKE_SOURCE_DIR}/platform/win32)
-  target_compile_definitions(hostapi PRIVATE LINHOST_LIBRARY="linarr.dll")
-  # The runner's main is called by the Windows entry point.
-  set_source_files_properties(${CMAKE_SOURCE_DIR}/editor/runner/main.cpp PROPERTIES COMPILE_DEFINITIONS main=LinhostRunnerMain)
-  # GetProcAddress returns the platform's FARPROC, int (WINAPI *)(), which the
-  # runner casts to each export's own type; natively FARPROC is void (*)(void),
-  # which the compiler takes as matching every function type.
-  set_source_files_properties(${LINARR_RUNNER_SOURCES} PROPERTIES COMPILE_OPTIONS -Wno-cast-function-type)
-  target_link_libraries(hostapi PRIVATE user32 gdi32 comdlg32 kernel32)
-  target_link_options(hostapi PRIVATE ${LINARR_WIN32_LINK_OPTIONS})
-  set_property(TARGET hostapi APPEND PROPERTY LINK_DEPENDS ${LINARR_HOSTAPI_BUILD_DEF})
+add_library(hostapi SHARED ${LINARR_EDITOR_SOURCES} ${LINARR_RUNNER_SOURCES} ${LINARR_RUNNER_MAIN}
+                           ${LINARR_WIN32_STANDIN_SOURCES} ${LINARR_LINPAD_SOURCES}
+                           ${CMAKE_SOURCE_DIR}/editor/win32/hostentry.cpp ${LINARR_HOSTAPI_BUILD_DEF})
+set_target_properties(hostapi PROPERTIES PREFIX "" OUTPUT_NAME hostapi
+                                         LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}
+                                         RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+target_include_directories(hostapi PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/editor ${CMAKE_SOURCE_DIR}/editor/runner
+                                           ${CMAKE_SOURCE_DIR}/platform ${CMAKE_SOURCE_DIR}/platform/win32)
+target_compile_definitions(hostapi PRIVATE LINHOST_LIBRARY="linarr.dll")
+# The runner's main is called by the Windows entry point.
+set_source_files_properties(${LINARR_RUNNER_MAIN} PROPERTIES COMPILE_DEFINITIONS main=LinhostRunnerMain)
+# GetProcAddress returns the platform's FARPROC, int (WINAPI *)(), which the
+# runner casts to each export's own type; natively FARPROC is void (*)(void),
+# which the compiler takes as matching every function type.
+set_source_files_properties(${LINARR_RUNNER_SOURCES} ${LINARR_RUNNER_MAIN} PROPERTIES COMPILE_OPTIONS
+                                                                                     -Wno-cast-function-type)
+target_link_libraries(hostapi PRIVATE user32 gdi32 comdlg32 kernel32)
+target_link_options(hostapi PRIVATE ${LINARR_WIN32_LINK_OPTIONS})
+set_property(TARGET hostapi APPEND PROPERTY LINK_DEPENDS ${LINARR_HOSTAPI_BUILD_DEF})
 
-  # linhost.exe imports the runner entry by ordinal.
-  set(LINARR_ENTRY_DEF ${CMAKE_BINARY_DIR}/linhost-entry.def)
-  file(CONFIGURE OUTPUT ${LINARR_ENTRY_DEF}
-       CONTENT "LIBRARY hostapi.dll\nEXPORTS\n  LinhostMain @${LINARR_RUNNER_ENTRY_ORDINAL} NONAME\n")
-  set(LINARR_ENTRY_IMPLIB ${CMAKE_BINARY_DIR}/libhostapi-entry.a)
-  add_custom_command(
-    OUTPUT ${LINARR_ENTRY_IMPLIB}
-    COMMAND ${CMAKE_DLLTOOL} -d ${LINARR_ENTRY_DEF} -D hostapi.dll -l ${LINARR_ENTRY_IMPLIB}
-    DEPENDS ${LINARR_ENTRY_DEF}
-    COMMENT "Import library of the runner entry of hostapi.dll")
-  add_custom_target(hostapi_entry_imports DEPENDS ${LINARR_ENTRY_IMPLIB})
+# A program that enters hostapi.dll through the one export at `ordinal`,
+# named `entry`: linhost.exe (the runner) and linpad.exe (the editor window).
+function(linarr_hostapi_program program source entry ordinal)
+  set(def ${CMAKE_BINARY_DIR}/${program}-entry.def)
+  file(CONFIGURE OUTPUT ${def} CONTENT "LIBRARY hostapi.dll\nEXPORTS\n  ${entry} @${ordinal} NONAME\n")
+  set(implib ${CMAKE_BINARY_DIR}/libhostapi-${program}.a)
+  linarr_hostapi_import_library(${program}_imports ${def} ${implib} "the ${program} entry of hostapi.dll")
+  add_executable(${program} ${source})
+  set_target_properties(${program} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+  add_dependencies(${program} ${program}_imports hostapi linarr)
+  target_link_libraries(${program} PRIVATE ${implib})
+  target_link_options(${program} PRIVATE ${LINARR_WIN32_LINK_OPTIONS})
+endfunction()
 
-  add_executable(linhost ${CMAKE_SOURCE_DIR}/editor/win32/linhost.cpp)
-  set_target_properties(linhost PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
-  add_dependencies(linhost hostapi_entry_imports hostapi linarr)
-  target_link_libraries(linhost PRIVATE ${LINARR_ENTRY_IMPLIB})
-  target_link_options(linhost PRIVATE ${LINARR_WIN32_LINK_OPTIONS})
-
-  # linpad.exe, a window program, imports Linpad's entry by ordinal.
-  set(LINARR_LINPAD_DEF ${CMAKE_BINARY_DIR}/linpad-entry.def)
-  file(CONFIGURE OUTPUT ${LINARR_LINPAD_DEF}
-       CONTENT "LIBRARY hostapi.dll\nEXPORTS\n  LinpadMain @${LINARR_LINPAD_ENTRY_ORDINAL} NONAME\n")
-  set(LINARR_LINPAD_IMPLIB ${CMAKE_BINARY_DIR}/libhostapi-linpad.a)
-  add_custom_command(
-    OUTPUT ${LINARR_LINPAD_IMPLIB}
-    COMMAND ${CMAKE_DLLTOOL} -d ${LINARR_LINPAD_DEF} -D hostapi.dll -l ${LINARR_LINPAD_IMPLIB}
-    DEPENDS ${LINARR_LINPAD_DEF}
-    COMMENT "Import library of Linpad's entry in hostapi.dll")
-  add_custom_target(hostapi_linpad_imports DEPENDS ${LINARR_LINPAD_IMPLIB})
-
-  add_executable(linpad ${CMAKE_SOURCE_DIR}/editor/linpad/launcher/linpad.cpp)
-  set_target_properties(linpad PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
-  add_dependencies(linpad hostapi_linpad_imports hostapi linarr)
-  target_link_libraries(linpad PRIVATE ${LINARR_LINPAD_IMPLIB})
-  target_link_options(linpad PRIVATE ${LINARR_WIN32_LINK_OPTIONS} -mwindows)
-else()
-  message(STATUS "win32: no editor or runner sources yet; hostapi.dll and linhost.exe are not built")
-endif()
+linarr_hostapi_program(linhost ${CMAKE_SOURCE_DIR}/editor/win32/linhost.cpp LinhostMain ${LINARR_RUNNER_ENTRY_ORDINAL})
+# linpad.exe is a window program.
+linarr_hostapi_program(linpad ${CMAKE_SOURCE_DIR}/editor/linpad/launcher/linpad.cpp LinpadMain
+                       ${LINARR_LINPAD_ENTRY_ORDINAL})
+target_link_options(linpad PRIVATE -mwindows)
 
 # ---- Test programs run under Wine ------------------------------------------------
 
