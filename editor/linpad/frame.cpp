@@ -1,5 +1,7 @@
 // Linpad's frame window: the menus, the title, the status bar that is the
 // host's message line, the buffers, opening and saving files, and closing.
+#include <cstring>
+
 #include "hostops.h"
 #include "linpad.h"
 // The common dialogs need <windows.h>, which linpad.h brings, before them.
@@ -179,10 +181,19 @@ bool SaveBufferAs(int buffer, const std::string &path) {
   return true;
 }
 
+// A file name offered for a buffer that has none: its name without the
+// characters a file name cannot hold ("<Sort Results>" offers "Sort Results").
+std::string OfferedName(int buffer) {
+  std::string name;
+  for (char c : editor::BufferName(buffer))
+    if (!std::strchr("<>:\"/\\|?*", c)) name += c;
+  return name.empty() ? "Untitled" : name;
+}
+
 // Saves a buffer to its file, asking for one when it has none.
 bool SaveBuffer(int buffer, bool askName) {
   std::string path = ViewOf(buffer).path;
-  if (askName || path.empty()) path = AskFileName(true, path.empty() ? editor::BufferName(buffer) : path);
+  if (askName || path.empty()) path = AskFileName(true, path.empty() ? OfferedName(buffer) : path);
   if (path.empty()) return false;
   bool saved = SaveBufferAs(buffer, path);
   Refresh();
@@ -241,7 +252,8 @@ void OnSize() {
   InvalidateRect(FrameWindow, nullptr, FALSE);
 }
 
-LRESULT CALLBACK FrameProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+// Handles one message of the frame window.
+LRESULT HandleFrameMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_COMMAND:
       OnCommand(LOWORD(wParam));
@@ -267,6 +279,17 @@ LRESULT CALLBACK FrameProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
       return 0;
   }
   return DefWindowProcA(window, message, wParam, lParam);
+}
+
+// The frame window's procedure: a fault of the editor core while handling a
+// message is reported and the message dropped, so the buffers stay.
+LRESULT CALLBACK FrameProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  try {
+    return HandleFrameMessage(window, message, wParam, lParam);
+  } catch (const std::exception &fault) {
+    ReportFault(fault);
+    return 0;
+  }
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 
 #include <windows.h>
 
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,9 @@ BufferView &ViewOf(int buffer);
 // Shows a message box over the frame (or with no owner before it exists)
 // with Linpad's title; returns the button pressed.
 int Ask(const std::string &text, UINT type);
+
+// Reports a fault of the editor core that stopped an action; the buffers stay.
+void ReportFault(const std::exception &fault);
 
 // ---- extension.cpp --------------------------------------------------------------
 

@@ -137,6 +137,16 @@ int Ask(const std::string &text, UINT type) {
   return MessageBoxA(owner && IsWindow(owner) ? owner : nullptr, text.c_str(), "Linpad", type);
 }
 
+void ReportFault(const std::exception &fault) {
+  static bool reporting = false;  // a fault while the box is up is not reported again
+  if (reporting) return;
+  reporting = true;
+  Ask(std::string("Linpad could not finish this action: ") + fault.what() +
+          "\n\nThe buffers are kept as they are; save your work.",
+      MB_OK | MB_ICONERROR);
+  reporting = false;
+}
+
 BufferView &ViewOf(int buffer) {
   static std::map<int, BufferView> views;  // by buffer handle, made on first use
   return views[buffer];

@@ -7,6 +7,8 @@
 // end of a row, so that a column block can reach beyond short lines.
 #include <algorithm>
 
+#include <exception>
+
 #include "linpad.h"
 
 namespace linpad {
@@ -432,7 +434,8 @@ void PaintNothing() {
   EndPaint(ViewWindow, &paint);
 }
 
-LRESULT CALLBACK ViewProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+// Handles one message of the view window.
+LRESULT HandleViewMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (!Current()) {  // nothing to show or edit yet
     if (message == WM_PAINT) return PaintNothing(), 0;
     return DefWindowProcA(window, message, wParam, lParam);
@@ -488,6 +491,17 @@ LRESULT CALLBACK ViewProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
       return DLGC_WANTALLKEYS | DLGC_WANTCHARS | DLGC_WANTTAB;
   }
   return DefWindowProcA(window, message, wParam, lParam);
+}
+
+// The view window's procedure: a fault of the editor core while handling a
+// message is reported and the message dropped, so the buffers stay.
+LRESULT CALLBACK ViewProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  try {
+    return HandleViewMessage(window, message, wParam, lParam);
+  } catch (const std::exception &fault) {
+    ReportFault(fault);
+    return 0;
+  }
 }
 
 }  // namespace

@@ -339,6 +339,44 @@ path_tab_stops() {
   close_linpad || return 1
 }
 
+# Ctrl+S on the "<Sort Results>" buffer, which has no file, asks with the
+# common Save As dialog; the path typed there gets the sorted lines, and then
+# closing asks nothing. A file with a NUL byte opened with File > Open
+# (typed into the Open dialog) is refused with a message box.
+path_save_as() {
+  local file results expected refused
+  file=$(fixture 'b\nc\na\n')
+  results=$work/$path_name.results
+  refused=$work/$path_name.nul
+  expected=$work/$path_name.expected
+  printf 'a\nb\nc\n' >"$expected"
+  printf 'a\0b\n' >"$refused"
+  start_linpad "$file" || return 1
+  open_dialog || return 1
+  keys shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab space Return
+  dialog_ended 1 || return 1
+  wait_until 10 "the results to be current" find_window '^<Sort Results> \* - Linpad$' || return 1
+  keys ctrl+s
+  wait_until 20 "the Save As dialog" find_window '^Save As$' || return 1
+  keys ctrl+a
+  type_text "$(wine_windows_path "$results")"
+  keys Return
+  wait_until 20 "the saved results" same_bytes "$results" "$expected" || return 1
+  wait_until 10 "the results to be saved" find_window '^<Sort Results> - Linpad$' || return 1
+  keys ctrl+o
+  wait_until 20 "the Open dialog" find_window '^Open$' || return 1
+  keys ctrl+a
+  type_text "$(wine_windows_path "$refused")"
+  keys Return
+  wait_until 20 "the message box about the NUL byte" find_window '^Linpad$' || return 1
+  keys Return
+  wait_until 10 "the message box to go" no_window '^Linpad$' || return 1
+  xdotool mousemove --window "$linpad_window" 300 300 click 1
+  close_linpad || return 1
+  transcript_has '^buffer "save_as\.nul"' && fail "the file with a NUL byte was loaded"
+  return 0
+}
+
 # --extension naming a library that is not there, and one without _init
 # (hostapi.dll itself): a message box says so each time, and Linpad still
 # opens the file, which can be edited and saved.
