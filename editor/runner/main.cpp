@@ -135,7 +135,8 @@ void FreshHost(const runner::Options &options) {
   });
 }
 
-// Prints where the time of one scenario went, phase by phase, and in all.
+// Prints where the time of one scenario went, phase by phase, and in all,
+// and how many host blocks are left.
 void PrintProfile(const std::string &file, const runner::PhaseTimes &times) {
   double total = 0;
   char line[512];
@@ -147,6 +148,11 @@ void PrintProfile(const std::string &file, const runner::PhaseTimes &times) {
     std::cerr << line;
   }
   std::snprintf(line, sizeof line, "profile %s: %-14s %9.3f s\n", file.c_str(), "total", total);
+  std::cerr << line;
+  // What the extension still holds of the host's memory when the scenario
+  // has ended: after its commands have ended, nothing.
+  std::snprintf(line, sizeof line, "profile %s: %-14s %9zu live\n", file.c_str(), "host blocks",
+                editor::LiveAllocations());
   std::cerr << line;
 }
 
