@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,7 @@ Lines Subject() {
 }
 
 struct CapCase {
+  const char *name;  // the case's name in the test's name
   const char *what;
   size_t cap;                      // the largest block the host still hands out
   bool numeric;                    // key 1 numeric
@@ -50,21 +52,26 @@ struct CapCase {
 const std::string kExceeds = "This feature is not yet implemented! (sort data exceeds memory)";
 
 const CapCase kCaps[] = {
-    {"the line table", kLineTable - 1, false, {SortMessageBox(kExceeds), kSortFailedBox}},
-    {"the tab table",
+    {"LineTableRefused", "the line table", kLineTable - 1, false, {SortMessageBox(kExceeds), kSortFailedBox}},
+    {"TabTableRefused",
+     "the tab table",
      kTabTable - 1,
      false,
      {SortMessageBox("Out of memory expanding tabs, try turning this feature off..."),
       SortMessageBox("Error occurred expanding tabs, try turning this feature off..."), kSortFailedBox}},
-    {"the numeric array",
+    {"NumericArrayRefused",
+     "the numeric array",
      kNumericArray - 1,
      true,
      {SortMessageBox(kExceeds),
       SortMessageBox("Out of memory creating numeric array for key 1, try turning this feature off..."),
       kSortFailedBox}},
-    {"nothing (text key)", kTabTable, false, {}},
-    {"nothing (numeric key)", kNumericArray, true, {}},
+    {"TextKeySorts", "nothing (text key)", kTabTable, false, {}},
+    {"NumericKeySorts", "nothing (numeric key)", kNumericArray, true, {}},
 };
+
+// How a case shows in the test's report.
+void PrintTo(const CapCase &c, std::ostream *out) { *out << c.what << " refused, cap " << c.cap; }
 
 class MemoryCap : public ::testing::TestWithParam<CapCase> {};
 
@@ -92,6 +99,9 @@ TEST_P(MemoryCap, ShowsTheFailedStepsMessageAndKeepsEveryByteOrSorts) {
   EXPECT_EQ(editor::LiveAllocations(), 0u) << "refused: " << c.what;
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, MemoryCap, ::testing::ValuesIn(kCaps));
+INSTANTIATE_TEST_SUITE_P(Table, MemoryCap, ::testing::ValuesIn(kCaps),
+                         [](const ::testing::TestParamInfo<CapCase> &info) {
+                           return std::string(info.param.name);
+                         });
 
 }  // namespace
