@@ -195,6 +195,37 @@ TEST_F(EditorTest, TextsReadStayValidAfterTheirLinesAreDeletedAndRewritten) {
   EXPECT_STREQ(second, "second");
 }
 
+TEST_F(EditorTest, TextsWrittenBackInOrderBecomeTheLinesAndStayUnchangedByLaterEdits) {
+  // As a sort writes back lines that were in order already: each text the
+  // host handed out becomes its line again without a copy; out of order,
+  // the lines are the same texts all the same.
+  for (bool inOrder : {true, false}) {
+    SCOPED_TRACE(inOrder ? "in order" : "out of order");
+    editor::NewBuffer("kept", {"alpha", "beta", "gamma"});
+    std::vector<const char *> texts;
+    for (HostLong line = 1; line <= 3; line++) {
+      Goto(line, 1);
+      texts.push_back(EditorOp_HostReadText(100));
+    }
+    DeleteLines(1, 3);
+    if (!inOrder) std::swap(texts[0], texts[2]);
+    for (const char *text : texts) {
+      Insert(text);
+      Insert("\n");
+    }
+    EXPECT_EQ(CurrentLines(),
+              inOrder ? (Lines{"alpha", "beta", "gamma"}) : (Lines{"gamma", "beta", "alpha"}));
+    Goto(2, 1);
+    if (inOrder) {
+      EXPECT_EQ(EditorOp_HostReadText(100), texts[1]) << "the line is the text handed out";
+    }
+    Goto(2, 3);
+    Insert("X");
+    EXPECT_EQ(CurrentLines()[1], "beXta");
+    EXPECT_STREQ(texts[1], "beta");
+  }
+}
+
 TEST_F(EditorTest, ManyTextsAndOneLongerThanAnyBlockStayValidAndUnchanged) {
   std::string huge(3u << 20, 'h');
   editor::NewBuffer("texts", {"0123456789abcdefghij", huge});
