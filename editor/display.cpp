@@ -28,6 +28,8 @@ static void Attach(Window &window, const Buffer &buffer) { window.buffer = buffe
 
 using namespace editor::detail;
 
+void editor::SetMainWindow(HostWord window) { State().mainWindow = window; }
+
 extern "C" void EditorOp_HostUpdateDisplay(void) {
   RecordCall(HostOrdinal_HostUpdateDisplay, "HostUpdateDisplay");
   State().displayUpdates++;
@@ -35,7 +37,7 @@ extern "C" void EditorOp_HostUpdateDisplay(void) {
 
 extern "C" HostWord EditorOp_HostMainWindow(void) {
   RecordCall(HostOrdinal_HostMainWindow, "HostMainWindow");
-  return editor::kMainWindow;
+  return State().mainWindow;
 }
 
 #if defined(LINARR_PROFILE16)

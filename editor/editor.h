@@ -39,6 +39,11 @@ class HostMisuse : public std::logic_error {
 // handle as the main window.
 constexpr HostWord kMainWindow = standin::kHostMainWindow;
 
+// Makes HostMainWindow answer another window: a host with a real window of
+// its own (Linpad) gives its frame, which then owns the dialog. Reset goes
+// back to kMainWindow.
+void SetMainWindow(HostWord window);
+
 // ---- The host as a whole --------------------------------------------------------
 
 // Returns the editor to a fresh host: no buffers, windows, faults, call log,

@@ -109,6 +109,7 @@ struct HostState {
   std::vector<std::string> callLog;
   bool logging = true;
   int displayUpdates = 0;
+  HostWord mainWindow = kMainWindow;  // what HostMainWindow answers
 
   std::vector<std::string> exports;               // published prototypes
   std::vector<RegistrationRecord> registrations;  // handle h is registrations[h - 1]

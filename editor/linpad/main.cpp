@@ -169,6 +169,7 @@ extern "C" int LinpadWindowsMain(int argc, char **argv) {
   PrepareHost(options);
   HWND frame = CreateFrame();
   standin::win32::AdoptMainWindow(frame);
+  editor::SetMainWindow(static_cast<HostWord>(reinterpret_cast<uintptr_t>(frame)));
   if (!options.file.empty()) OpenFile(options.file);
   if (editor::CurrentBuffer() == 0) ShowBuffer(editor::NewBuffer("Untitled", {}));
   LoadExtension(options.extension);
