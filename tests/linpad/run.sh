@@ -212,14 +212,16 @@ path_block_numeric() {
   close_linpad || return 1
 }
 
-# Prepare Sample (reached with Shift+Tab from the first field, pressed with
-# Space) sorts without writing and lists the lines in the dialog; Esc then
-# cancels, and the buffer is as it was.
+# Sort run from the Extensions menu (Alt+X, S); Prepare Sample (reached with
+# Shift+Tab from the first field, pressed with Space) sorts without writing
+# and lists the lines in the dialog; Esc then cancels, and the buffer is as
+# it was.
 path_sample_then_escape() {
   local file
   file=$(fixture 'b\nc\na\n')
   start_linpad "$file" || return 1
-  open_dialog || return 1
+  keys alt+x s
+  wait_until 20 "the Sort dialog" find_window '^Ostrel Sort Options$' || return 1
   keys shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab space
   wait_until 20 "the sample" transcript_has '^message "Sorting \(0 - 2\) Depth: 1\.\.\."$' || return 1
   wait_until 20 "the sample's end" transcript_has '^cursor restore$' || return 1
