@@ -2,14 +2,14 @@
 // captured line.
 //
 // BuildTabWidthTable asks the host once per sort how wide a tab is at each
-// position of a captured text, so that ExpandKeyText, which runs inside every
-// comparison of a text key, makes no host call. BuildNumericKeyArray reads a
-// numeric key of every captured line once per sort, so that the comparisons
-// read doubles and parse nothing. The number reader is in numberparse.cpp.
+// position of a captured text, so that the tab expansion of a key
+// (ExpandKeyColumns, which the key cache runs once per line and sort) makes
+// no host call. BuildNumericKeyArray reads a numeric key of every captured
+// line once per sort, so that the comparisons read doubles and parse
+// nothing. The number reader is in numberparse.cpp.
 #include "keys.h"
 
 #include <assert.h>
-#include <stdlib.h>
 #include <string.h>
 
 #include "../host/hostapi.h"
@@ -18,7 +18,7 @@
 
 // The widest tab the TabWidthTable accepts: its entries are 8 bits wide.
 #define TAB_WIDTH_LIMIT 255
-// ExpandKeyText's work buffer (keys.h says why it has this size).
+// The tab expansion's work buffer (keys.h says why it has this size).
 #define EXPANSION_BUFFER_SIZE KEY_EXPANSION_BUFFER_SIZE
 // BuildNumericKeyArray's buffer for a raw key: 79 characters and the NUL.
 #define NUMERIC_KEY_BUFFER_SIZE 80
@@ -168,18 +168,6 @@ SortFlag ExpandKeyColumns(const char *line, SortCount begin, SortCount end, char
   if (!ExpandIntoWork(line, end, work, &length)) return 0;
   LocateKeyColumns(length, begin, end, start, count);
   return 1;
-}
-
-char *ExpandKeyText(const char *line, SortCount begin, SortCount end) {
-  char work[EXPANSION_BUFFER_SIZE];
-  SortCount start = 0;
-  SortCount count = 0;
-  if (!ExpandKeyColumns(line, begin, end, work, &start, &count)) return NULL;
-  char *key = (char *)malloc((size_t)count + 1);
-  if (key == NULL) return NULL;
-  if (count > 0) memcpy(key, work + start, count);
-  key[count] = '\0';
-  return key;
 }
 
 // Returns the value of line's key with tab expansion: the number that starts

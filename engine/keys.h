@@ -9,19 +9,15 @@
 // on success; 0 after showing its own message box.
 SortFlag BuildTabWidthTable(void);
 
-// Returns a new copy, from the standard heap, of columns begin to end of line
-// after tab expansion, or null when the expansion does not fit the work buffer
-// or no heap is left. The caller frees it.
-char *ExpandKeyText(const char *line, SortCount begin, SortCount end);
-
 // The size of the work buffer of a tab expansion: at most 1,023 expanded
 // characters and the NUL. An expansion that reaches this many characters
 // before it stops has no key text.
 #define KEY_EXPANSION_BUFFER_SIZE 1024
 
 // Expands the tabs of line into work, which holds KEY_EXPANSION_BUFFER_SIZE
-// characters, as ExpandKeyText does, without copying the result: sets *start
-// and *count to where columns begin to end lie in work. Returns nonzero on
+// characters, with the TabWidthTable's widths, a whole tab at a time, until
+// the end column or the line's end: sets *start and *count to where columns
+// begin to end lie in work (a count of 0 when begin is 0 or beyond the text). Returns nonzero on
 // success; 0 when the expansion does not fit the work buffer (no key text).
 SortFlag ExpandKeyColumns(const char *line, SortCount begin, SortCount end, char *work, SortCount *start,
                           SortCount *count);

@@ -46,7 +46,7 @@ static SortFlag IsComparable(SortIndex x) { return !KeyCacheHasIncomparable || C
 // greater than the next.
 static SortFlag NeverDescends(SortIndex first, SortIndex last) {
   for (SortIndex x = first; x < last; x++) {
-    if (!IsComparable((SortIndex)(x + 1)) || OrderOfLines(x, (SortIndex)(x + 1)) > 0) return 0;
+    if (!IsComparable((SortIndex)(x + 1)) || CompareLinesForSort(x, (SortIndex)(x + 1)) > 0) return 0;
   }
   return IsComparable(first);
 }
@@ -55,7 +55,7 @@ static SortFlag NeverDescends(SortIndex first, SortIndex last) {
 // greater than the next.
 static SortFlag StrictlyDescends(SortIndex first, SortIndex last) {
   for (SortIndex x = first; x < last; x++) {
-    if (!IsComparable((SortIndex)(x + 1)) || OrderOfLines(x, (SortIndex)(x + 1)) <= 0) return 0;
+    if (!IsComparable((SortIndex)(x + 1)) || CompareLinesForSort(x, (SortIndex)(x + 1)) <= 0) return 0;
   }
   return IsComparable(first);
 }
@@ -64,12 +64,12 @@ static SortFlag StrictlyDescends(SortIndex first, SortIndex last) {
 // when the lines low to high - 1 are in order: the first of them that is
 // greater than the pivot, or high when none is.
 static SortIndex FirstGreaterThanPivot(SortIndex low, SortIndex high) {
-  if (OrderOfLines((SortIndex)(high - 1), high) <= 0) return high;
+  if (CompareLinesForSort((SortIndex)(high - 1), high) <= 0) return high;
   SortIndex first = low;
   SortIndex last = (SortIndex)(high - 1);
   while (first < last) {
     SortIndex middle = (SortIndex)(first + (last - first) / 2);
-    if (OrderOfLines(middle, high) > 0)
+    if (CompareLinesForSort(middle, high) > 0)
       last = middle;
     else
       first = (SortIndex)(middle + 1);
@@ -91,12 +91,12 @@ static void SortOrderedCall(SortIndex low, SortIndex high, SortDepth depth) {
 static void FinishPrefixOrderedRange(SortIndex low, SortIndex high, SortDepth depth, SortFlag ordered) {
   while (low < high) {
     if (high - low == 1) {
-      if (!ordered && OrderOfLines(low, high) > 0) ExchangeLines(low, high);
+      if (!ordered && CompareLinesForSort(low, high) > 0) SwapLinesForSort(low, high);
       return;
     }
     SortIndex pivot = ordered ? high : FirstGreaterThanPivot(low, high);
     TickBusyCursor();
-    if (pivot != high) ExchangeLines(pivot, high);
+    if (pivot != high) SwapLinesForSort(pivot, high);
     if (high - pivot > pivot - low) {
       SortOrderedCall(low, (SortIndex)(pivot - 1), depth + 1);
       low = (SortIndex)(pivot + 1);
@@ -114,7 +114,7 @@ static void FinishPrefixOrderedRange(SortIndex low, SortIndex high, SortDepth de
 static void FinishDescendingRange(SortIndex low, SortIndex high, SortDepth depth) {
   while (high - low >= 2) {
     TickBusyCursor();
-    ExchangeLines(low, high);
+    SwapLinesForSort(low, high);
     ShowSortProgress(low, (SortIndex)(low - 1), depth + 1);
     low = (SortIndex)(low + 1);
     if (high - low == 1) return;
@@ -122,7 +122,7 @@ static void FinishDescendingRange(SortIndex low, SortIndex high, SortDepth depth
     ShowSortProgress((SortIndex)(high + 1), high, depth + 1);
     high = (SortIndex)(high - 1);
   }
-  if (high - low == 1) ExchangeLines(low, high);
+  if (high - low == 1) SwapLinesForSort(low, high);
 }
 
 // The mark of a line of the greater key and of the lesser key, in LineMarks.
@@ -134,7 +134,7 @@ static SortFlag IsGreaterKey(SortIndex x) { return LineMarks[x] == MARK_GREATER;
 
 // Exchanges entries i and j of a two-key range, their marks with them.
 static void ExchangeMarkedLines(SortIndex i, SortIndex j) {
-  ExchangeLines(i, j);
+  SwapLinesForSort(i, j);
   uint8_t mark = LineMarks[i];
   LineMarks[i] = LineMarks[j];
   LineMarks[j] = mark;
@@ -148,11 +148,11 @@ static SortFlag MarkTwoKeys(SortIndex low, SortIndex high) {
   int otherOrder = 0;    // its order against line low
   for (SortIndex x = low; x <= high; x++) {
     if (!IsComparable(x)) return 0;
-    int order = OrderOfLines(x, low);
+    int order = CompareLinesForSort(x, low);
     if (order != 0 && other < 0) {
       other = x;
       otherOrder = order;
-    } else if (order != 0 && OrderOfLines(x, other) != 0) {
+    } else if (order != 0 && CompareLinesForSort(x, other) != 0) {
       return 0;
     }
     // Until the other key turns up, line low's key counts as the lesser.
@@ -196,11 +196,11 @@ static void FinishTwoKeyRange(SortIndex low, SortIndex high, SortDepth depth) {
   }
 }
 
-SortFlag FinishOrderedRange(SortIndex low, SortIndex high, SortDepth depth) {
+SortFlag FinishPredictableRange(SortIndex low, SortIndex high, SortDepth depth) {
   assert(high - low >= 2);
   if (!KeyCacheHeld || high - low + 1 < SHORTCUT_MINIMUM_LINES) return 0;
   if (!IsComparable(low) || !IsComparable((SortIndex)(low + 1))) return 0;
-  if (OrderOfLines(low, (SortIndex)(low + 1)) <= 0) {
+  if (CompareLinesForSort(low, (SortIndex)(low + 1)) <= 0) {
     if (NeverDescends((SortIndex)(low + 1), (SortIndex)(high - 1)) && IsComparable(high)) {
       FinishPrefixOrderedRange(low, high, depth, 0);
       return 1;

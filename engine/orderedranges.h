@@ -12,6 +12,6 @@
 // would make. Returns nonzero when it did; 0, having changed nothing, when
 // the range has neither shape or its order cannot be proved from the key
 // cache (no cache, or lines whose comparisons are not transitive).
-SortFlag FinishOrderedRange(SortIndex low, SortIndex high, SortDepth depth);
+SortFlag FinishPredictableRange(SortIndex low, SortIndex high, SortDepth depth);
 
 #endif

@@ -1,7 +1,6 @@
-// Line ordering: CompareLines orders two captured lines by key 1 and then by
-// key 2, and a recursive quicksort with the last line of each range as pivot
-// puts the LineTable in that order, moving the NumericKeyArray entries along
-// with their lines.
+// Line ordering: a recursive quicksort with the last line of each range as
+// pivot puts the LineTable in the order of CompareLines (linecompare.cpp),
+// moving the NumericKeyArray entries along with their lines.
 //
 // The quicksort shows each range it takes up on the host's message line, and
 // every 50 partition passes it turns the busy cursor to the next card of the
@@ -28,61 +27,6 @@
 #include "rankedranges.h"
 #include "sortstate.h"
 
-// Returns the ascending order of LineTable entries a and b on one key: the
-// numbers, or the key texts as strcmp orders them, described in place and
-// copied nowhere (a line whose tabs need expanding is expanded into a work
-// buffer of this call).
-static int KeyOrder(SortIndex a, SortIndex b, const KeySpec *key, const double *values) {
-  if (key->Numeric) {
-    assert(values != NULL);
-    return NumberOrder(values[a], values[b]);
-  }
-  char workA[KEY_EXPANSION_BUFFER_SIZE];
-  char workB[KEY_EXPANSION_BUFFER_SIZE];
-  KeySlice sliceA;
-  KeySlice sliceB;
-  DescribeKeyText(SortState.LineTable[a], key, workA, &sliceA);
-  DescribeKeyText(SortState.LineTable[b], key, workB, &sliceB);
-  return KeySliceOrder(&sliceA, &sliceB);
-}
-
-// Returns key's order of entries a and b in the key's own direction.
-static int DirectedKeyOrder(SortIndex a, SortIndex b, const KeySpec *key, const double *values) {
-  int order = KeyOrder(a, b, key, values);
-  return key->Ascending ? order : -order;
-}
-
-int CompareLines(SortIndex a, SortIndex b) {
-  assert(a >= 0 && (SortCount)a < SortState.LineCount);
-  assert(b >= 0 && (SortCount)b < SortState.LineCount);
-  int result = 0;
-  int consultKey2 = 1;
-  if (KeyIsActive(&SortState.Key1)) {
-    result = DirectedKeyOrder(a, b, &SortState.Key1, SortState.NumericKeys1);
-    consultKey2 = result == 0;
-  }
-  if (consultKey2 && KeyIsActive(&SortState.Key2))
-    result = DirectedKeyOrder(a, b, &SortState.Key2, SortState.NumericKeys2);
-  return result;
-}
-
-// Exchanges entries i and j of a NumericKeyArray.
-static void SwapValues(double *values, SortIndex i, SortIndex j) {
-  assert(values != NULL);
-  double value = values[i];
-  values[i] = values[j];
-  values[j] = value;
-}
-
-void SwapLines(SortIndex i, SortIndex j) {
-  assert(i != j);
-  const char *line = SortState.LineTable[i];
-  SortState.LineTable[i] = SortState.LineTable[j];
-  SortState.LineTable[j] = line;
-  if (SortState.Key1.Numeric) SwapValues(SortState.NumericKeys1, i, j);
-  if (SortState.Key2.Numeric) SwapValues(SortState.NumericKeys2, i, j);
-}
-
 // Returns nonzero when the comparisons can take PartitionOnTextKey1: the key
 // cache is held, key 1 is a text key and key 2 is off, so that CompareLines
 // is key 1's order of the two slices.
@@ -108,10 +52,10 @@ static SortIndex PartitionOnTextKey1(SortIndex low, SortIndex high) {
     while (i < j && !(OrderAgainstPivot(i, &pivot) > 0)) i++;
     // The pivot compares equal with itself.
     while (j > i && (j == high || OrderAgainstPivot(j, &pivot) >= 0)) j--;
-    if (j > i) ExchangeCachedLines(i, j);
+    if (j > i) SwapCachedLines(i, j);
     TickBusyCursor();
   }
-  if (i != high) ExchangeCachedLines(i, high);
+  if (i != high) SwapCachedLines(i, high);
   return i;
 }
 
@@ -123,12 +67,12 @@ static SortIndex PartitionLines(SortIndex low, SortIndex high) {
   SortIndex i = low;
   SortIndex j = high;
   while (j > i) {
-    while (i < j && !(OrderOfLines(i, high) > 0)) i++;
-    while (j > i && OrderOfLines(j, high) >= 0) j--;
-    if (j > i) ExchangeLines(i, j);
+    while (i < j && !(CompareLinesForSort(i, high) > 0)) i++;
+    while (j > i && CompareLinesForSort(j, high) >= 0) j--;
+    if (j > i) SwapLinesForSort(i, j);
     TickBusyCursor();
   }
-  if (i != high) ExchangeLines(i, high);
+  if (i != high) SwapLinesForSort(i, high);
   return i;
 }
 
@@ -136,9 +80,9 @@ static SortIndex PartitionLines(SortIndex low, SortIndex high) {
 // quicksort call's range.
 static void OrderTwoLines(SortIndex low, SortIndex high) {
   if (RankedRangeHeld) {
-    if (RankedOrder(low, high) > 0) ExchangeRankedLines(low, high);
-  } else if (OrderOfLines(low, high) > 0) {
-    ExchangeLines(low, high);
+    if (CompareRankedLines(low, high) > 0) SwapRankedLines(low, high);
+  } else if (CompareLinesForSort(low, high) > 0) {
+    SwapLinesForSort(low, high);
   }
 }
 
@@ -159,7 +103,7 @@ void QuickSortLines(SortIndex low, SortIndex high, SortDepth depth) {
       OrderTwoLines(low, high);
       break;
     }
-    if (!RankedRangeHeld && FinishOrderedRange(low, high, depth)) break;
+    if (!RankedRangeHeld && FinishPredictableRange(low, high, depth)) break;
     if (WorthRanking(low, high, unbalanced)) {
       ranking = EnterRankedRange(low, high);
       unbalanced = 0;

@@ -1,17 +1,9 @@
-// Line ordering: the comparison of two captured lines and the quicksort over
-// the LineTable.
+// Line ordering: the quicksort over the LineTable (the comparison and the
+// exchange of two lines are in linecompare.h).
 #ifndef LINARR_ENGINE_ORDERING_H
 #define LINARR_ENGINE_ORDERING_H
 
 #include "../host/widths.h"
-
-// Compares LineTable entries a and b by key 1, then key 2. Returns -1 when a
-// sorts first, +1 when it sorts after, 0 when they are equal on every active key.
-int CompareLines(SortIndex a, SortIndex b);
-
-// Exchanges LineTable entries i and j, and the same entries of each present
-// NumericKeyArray.
-void SwapLines(SortIndex i, SortIndex j);
 
 // Sorts LineTable entries low to high, both included; depth feeds the progress
 // text only.

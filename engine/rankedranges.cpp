@@ -114,7 +114,7 @@ static void RespanRange(SortIndex low, SortIndex high) {
 // Exchanges entries i and j and their rank leaves, leaving the spans above
 // them to be mended.
 static void ExchangeRankLeaves(SortIndex i, SortIndex j) {
-  ExchangeLines(i, j);
+  SwapLinesForSort(i, j);
   RankSpan *a = &RankTree[LeafOf(i)];
   RankSpan *b = &RankTree[LeafOf(j)];
   RankSpan rank = *a;
@@ -122,13 +122,13 @@ static void ExchangeRankLeaves(SortIndex i, SortIndex j) {
   *b = rank;
 }
 
-void ExchangeRankedLines(SortIndex i, SortIndex j) {
+void SwapRankedLines(SortIndex i, SortIndex j) {
   ExchangeRankLeaves(i, j);
   RespanAbove(LeafOf(i));
   RespanAbove(LeafOf(j));
 }
 
-int RankedOrder(SortIndex a, SortIndex b) {
+int CompareRankedLines(SortIndex a, SortIndex b) {
   uint32_t rankA = RankOf(a);
   uint32_t rankB = RankOf(b);
   return (rankA > rankB) - (rankA < rankB);
@@ -214,11 +214,11 @@ SortIndex PartitionRankedLines(SortIndex low, SortIndex high) {
     // the pivot itself is not less than itself, so j passes it.
     i = LineOf(FirstLeafAbove(LeafOf(i), LeafOf(j), pivot));
     if (j > i) j = LineOf(LastLeafBelow(LeafOf(j), LeafOf(i), pivot));
-    if (j > i) ExchangeRankedLines(i, j);
+    if (j > i) SwapRankedLines(i, j);
     TickBusyCursor();
     passes++;
   }
-  if (i != high) ExchangeRankedLines(i, high);
+  if (i != high) SwapRankedLines(i, high);
   return i;
 }
 

@@ -37,11 +37,11 @@ SortFlag EnterRankedRange(SortIndex low, SortIndex high);
 void LeaveRankedRange(void);
 
 // CompareLines of entries a and b of the ranked range, by their ranks.
-int RankedOrder(SortIndex a, SortIndex b);
+int CompareRankedLines(SortIndex a, SortIndex b);
 
-// Exchanges entries i and j of the ranked range as ExchangeLines does, and
+// Exchanges entries i and j of the ranked range as SwapLinesForSort does, and
 // their ranks with them.
-void ExchangeRankedLines(SortIndex i, SortIndex j);
+void SwapRankedLines(SortIndex i, SortIndex j);
 
 // Partitions entries low to high of the ranked range (at least three) around
 // the line at high, with the passes, exchanges and cursor steps of the

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "support/engine_fixture.h"
+#include "support/keytext.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
 // BuildTabWidthTable: the widths it asks the host for, counted from the
 // selection's first column, the limit of 255 and its two messages.
 #include "support/engine_fixture.h"
+#include "support/keytext.h"
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <functional>
 #include <random>
+#include <stdexcept>
 #include <sstream>
 
 #include "engine/keycache.h"
@@ -353,6 +354,14 @@ const Settings kSettings[] = {
     {"raw text key alone, descending", Content::Text, Key(2, 5, kDescending), NoKey(), false},
 };
 
+// Returns the settings of kSettings that `what` names; a name that is not
+// there stops the test program.
+const Settings &SettingsNamed(const std::string &what) {
+  for (const Settings &settings : kSettings)
+    if (what == settings.what) return settings;
+  throw std::invalid_argument("no differential settings named \"" + what + "\"");
+}
+
 TEST_F(OrderingDifferentialTest, SameOrderTextsAndTicksOnEveryShapeAndKey) {
   std::mt19937 random(20240901);
   const size_t sizes[] = {0, 1, 2, 3, 4, 5, 7, 12, 33, 64, 150};
@@ -377,8 +386,12 @@ TEST_F(OrderingDifferentialTest, SameOrderTextsAndTicksOnEveryShapeAndKey) {
 
 TEST_F(OrderingDifferentialTest, SameOrderOnLargerInputs) {
   std::mt19937 random(77);
-  const Settings &text = kSettings[1], &numbers = kSettings[9], &tabs = kSettings[6], &longs = kSettings[12],
-                 &textAlone = kSettings[0], &descendingAlone = kSettings[17];
+  const Settings &text = SettingsNamed("raw text key, descending, key 2");
+  const Settings &numbers = SettingsNamed("numeric key descending, text key 2");
+  const Settings &tabs = SettingsNamed("expanded key beyond the tabs, descending");
+  const Settings &longs = SettingsNamed("long lines: keys across the work buffer's end");
+  const Settings &textAlone = SettingsNamed("raw text key");
+  const Settings &descendingAlone = SettingsNamed("raw text key alone, descending");
   for (const Settings *settings : {&text, &numbers, &tabs, &longs, &textAlone, &descendingAlone}) {
     for (Shape shape : kShapes) {
       Case c;

@@ -45,8 +45,8 @@ SortCount CursorRingIndex;
 // 0 and the work buffer's size as the table builder keeps it.
 static SortCount TabWidthAtPosition(SortCount position) {
   if (position < SortState.LongestLineLength) return SortState.TabWidthTable[position + 1];
-  HostLong column = SortState.Selection.FirstColumn + (HostLong)position;
-  HostLong width = HostNextTabStop(column) - column;
+  HostLong column = HostLongAdd(SortState.Selection.FirstColumn, position);
+  HostLong width = HostLongDifference(HostNextTabStop(column), column);
   if (width < 0) width = 0;
   if (width > EXPANSION_BUFFER_SIZE) width = EXPANSION_BUFFER_SIZE;
   return (SortCount)width;

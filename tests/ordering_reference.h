@@ -2,7 +2,8 @@
 // reference that the product's faster ordering is checked against.
 //
 // It runs against the same SortState, TabWidthTable and NumericKeyArrays as
-// the product, calls the same ExpandKeyText, shows the same progress texts
+// the product, expands tabs with its own ExpandKeyText as first written (a
+// heap copy of the key columns per comparison), shows the same progress texts
 // through the host and steps the same BusyCursorTable; only its pass counter
 // and ring index are its own, so that a test can start both orderings from
 // the same counters.

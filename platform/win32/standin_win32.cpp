@@ -65,36 +65,7 @@ void Emit(const std::string &line) {
   if (Sink) Sink(line);
 }
 
-std::string Quote(const std::string &text) {
-  std::string quoted = "\"";
-  for (unsigned char byte : text) {
-    switch (byte) {
-      case '"':
-        quoted += "\\\"";
-        continue;
-      case '\\':
-        quoted += "\\\\";
-        continue;
-      case '\t':
-        quoted += "\\t";
-        continue;
-      case '\r':
-        quoted += "\\r";
-        continue;
-      case '\n':
-        quoted += "\\n";
-        continue;
-    }
-    if (byte >= 0x20 && byte < 0x7F) {
-      quoted += static_cast<char>(byte);
-    } else {
-      char escape[5];
-      std::snprintf(escape, sizeof escape, "\\x%02X", byte);
-      quoted += escape;
-    }
-  }
-  return quoted + "\"";
-}
+std::string Quote(const std::string &text) { return transcript::Quote(text); }
 
 void FailNextHook() { FaultSwitches.failNextHook = true; }
 void FailNextDialog() { FaultSwitches.failNextDialog = true; }

@@ -13,6 +13,7 @@
 
 #include "editor/editor.h"
 #include "engine/keys.h"
+#include "support/keytext.h"
 #include "engine/sortstate.h"
 #include "platform/standin.h"
 #include "property_oracle.h"

@@ -18,6 +18,7 @@
 #include "engine/sortprogress.h"
 #include "editor.h"
 #include "engine/keys.h"
+#include "engine/linecompare.h"
 #include "engine/ordering.h"
 #include "engine/sortstate.h"
 #include "standin.h"

@@ -1,0 +1,67 @@
+// The comparison and the exchange of two captured lines, as the ordering's
+// rule defines them: CompareLines by key 1 and then key 2, each key's text
+// described in place and copied nowhere (keyslices.h) or its number read from
+// its NumericKeyArray; SwapLines moving the NumericKeyArray entries along with
+// their lines. The key cache (keycache.h) gives the same answers faster.
+#include "linecompare.h"
+
+#include <assert.h>
+
+#include "keys.h"
+#include "keyslices.h"
+#include "sortstate.h"
+
+// Returns the ascending order of LineTable entries a and b on one key: the
+// numbers, or the key texts as strcmp orders them, described in place and
+// copied nowhere (a line whose tabs need expanding is expanded into a work
+// buffer of this call).
+static int KeyOrder(SortIndex a, SortIndex b, const KeySpec *key, const double *values) {
+  if (key->Numeric) {
+    assert(values != NULL);
+    return NumberOrder(values[a], values[b]);
+  }
+  char workA[KEY_EXPANSION_BUFFER_SIZE];
+  char workB[KEY_EXPANSION_BUFFER_SIZE];
+  KeySlice sliceA;
+  KeySlice sliceB;
+  DescribeKeyText(SortState.LineTable[a], key, workA, &sliceA);
+  DescribeKeyText(SortState.LineTable[b], key, workB, &sliceB);
+  return KeySliceOrder(&sliceA, &sliceB);
+}
+
+// Returns key's order of entries a and b in the key's own direction.
+static int DirectedKeyOrder(SortIndex a, SortIndex b, const KeySpec *key, const double *values) {
+  int order = KeyOrder(a, b, key, values);
+  return key->Ascending ? order : -order;
+}
+
+int CompareLines(SortIndex a, SortIndex b) {
+  assert(a >= 0 && (SortCount)a < SortState.LineCount);
+  assert(b >= 0 && (SortCount)b < SortState.LineCount);
+  int result = 0;
+  int consultKey2 = 1;
+  if (KeyIsActive(&SortState.Key1)) {
+    result = DirectedKeyOrder(a, b, &SortState.Key1, SortState.NumericKeys1);
+    consultKey2 = result == 0;
+  }
+  if (consultKey2 && KeyIsActive(&SortState.Key2))
+    result = DirectedKeyOrder(a, b, &SortState.Key2, SortState.NumericKeys2);
+  return result;
+}
+
+// Exchanges entries i and j of a NumericKeyArray.
+static void SwapValues(double *values, SortIndex i, SortIndex j) {
+  assert(values != NULL);
+  double value = values[i];
+  values[i] = values[j];
+  values[j] = value;
+}
+
+void SwapLines(SortIndex i, SortIndex j) {
+  assert(i != j);
+  const char *line = SortState.LineTable[i];
+  SortState.LineTable[i] = SortState.LineTable[j];
+  SortState.LineTable[j] = line;
+  if (SortState.Key1.Numeric) SwapValues(SortState.NumericKeys1, i, j);
+  if (SortState.Key2.Numeric) SwapValues(SortState.NumericKeys2, i, j);
+}
