@@ -174,7 +174,8 @@ static BOOL OnHelpCommand(HWND dialog) {
 static void FillSampleList(HWND dialog) {
   SortCount count = SortState.LineCount >= SAMPLE_LINE_LIMIT ? SAMPLE_LINE_LIMIT : SortState.LineCount;
   for (SortCount i = 0; i < count; i++) {
-    LRESULT added = SendDlgItemMessage(dialog, IDC_SAMPLE_LIST, CB_ADDSTRING, 0, (LPARAM)SortState.LineTable[i]);
+    LRESULT added =
+        SendDlgItemMessage(dialog, IDC_SAMPLE_LIST, CB_ADDSTRING, 0, (LPARAM)SortState.LineTable[i]);
     if (added == CB_ERR) break;
   }
 }

@@ -58,38 +58,39 @@ static_assert(offsetof(SelectionRecord, Type) == 4, "Type follows Reserved");
 #endif
 
 // OP(ordinal, name, result, parameters)
-#define HOST_OPERATIONS(OP)                                                               \
-  OP(252, HostExportFunction, void, (const char *prototype))                              \
+#define HOST_OPERATIONS(OP)                                                                          \
+  OP(252, HostExportFunction, void, (const char *prototype))                                         \
   OP(164, HostRegisterEventHandler, HostHandle, (HostShort event, HostShort zero, const char *name)) \
-  OP(159, HostUnregisterEventHandler, void, (HostHandle handle))                          \
-  OP(425, HostMainWindow, HostWord, (void))                                               \
-  OP(346, HostShowMessage, void, (const char *text))                                      \
-  OP(462, HostShowMessageFormatted, void, (HostShort zero, const char *format, ...))      \
-  OP(453, HostUpdateDisplay, void, (void))                                                \
-  OP(299, HostHasSelection, HostShort, (void))                                            \
-  OP(275, HostPrepareSelection, void, (void))                                             \
-  OP(547, HostGetSelection, void, (struct SelectionRecord * record, HostShort one))       \
-  OP(414, HostBulkBeginFirst, void, (void))                                               \
-  OP(306, HostBulkBeginSecond, void, (void))                                              \
-  OP(303, HostBulkEndFirst, void, (void))                                                 \
-  OP(413, HostBulkEndSecond, void, (void))                                                \
-  OP(339, HostClearSelection, void, (void))                                               \
-  OP(329, HostGotoBufferStart, void, (void))                                              \
-  OP(263, HostBeginSelection, void, (HostShort type))                                     \
-  OP(326, HostGotoBufferEnd, void, (void))                                                \
-  OP(327, HostEndSelection, void, (void))                                                 \
-  OP(312, HostAlloc, void *, (HostWord count, HostWord size))                             \
-  OP(313, HostFree, void, (void *block))                                                  \
-  OP(324, HostGotoPosition, void, (HostLong line, HostLong column))                       \
-  OP(78, HostReadText, const char *, (HostLong count))                                    \
-  OP(60, HostNextTabStop, HostLong, (HostLong column))                                    \
-  OP(32, HostInsertText, void, (const char *text))                                        \
-  OP(73, HostLineEndIsNewline, HostShort, (void))                                         \
-  OP(23, HostDeleteSelection, void, (void))                                               \
-  OP(18, HostCreateBuffer, HostHandle, HOST_CREATE_BUFFER_PARAMS)                         \
-  OP(417, HostCreateWindow, HostHandle, (HostWord x, HostWord y, HostWord width, HostWord height, HostLong zero)) \
-  OP(416, HostAttachBuffer, void, HOST_ATTACH_BUFFER_PARAMS)                              \
-  OP(444, HostSetCurrentWindow, void, (HostHandle window))                                \
+  OP(159, HostUnregisterEventHandler, void, (HostHandle handle))                                     \
+  OP(425, HostMainWindow, HostWord, (void))                                                          \
+  OP(346, HostShowMessage, void, (const char *text))                                                 \
+  OP(462, HostShowMessageFormatted, void, (HostShort zero, const char *format, ...))                 \
+  OP(453, HostUpdateDisplay, void, (void))                                                           \
+  OP(299, HostHasSelection, HostShort, (void))                                                       \
+  OP(275, HostPrepareSelection, void, (void))                                                        \
+  OP(547, HostGetSelection, void, (struct SelectionRecord * record, HostShort one))                  \
+  OP(414, HostBulkBeginFirst, void, (void))                                                          \
+  OP(306, HostBulkBeginSecond, void, (void))                                                         \
+  OP(303, HostBulkEndFirst, void, (void))                                                            \
+  OP(413, HostBulkEndSecond, void, (void))                                                           \
+  OP(339, HostClearSelection, void, (void))                                                          \
+  OP(329, HostGotoBufferStart, void, (void))                                                         \
+  OP(263, HostBeginSelection, void, (HostShort type))                                                \
+  OP(326, HostGotoBufferEnd, void, (void))                                                           \
+  OP(327, HostEndSelection, void, (void))                                                            \
+  OP(312, HostAlloc, void *, (HostWord count, HostWord size))                                        \
+  OP(313, HostFree, void, (void *block))                                                             \
+  OP(324, HostGotoPosition, void, (HostLong line, HostLong column))                                  \
+  OP(78, HostReadText, const char *, (HostLong count))                                               \
+  OP(60, HostNextTabStop, HostLong, (HostLong column))                                               \
+  OP(32, HostInsertText, void, (const char *text))                                                   \
+  OP(73, HostLineEndIsNewline, HostShort, (void))                                                    \
+  OP(23, HostDeleteSelection, void, (void))                                                          \
+  OP(18, HostCreateBuffer, HostHandle, HOST_CREATE_BUFFER_PARAMS)                                    \
+  OP(417, HostCreateWindow, HostHandle,                                                              \
+     (HostWord x, HostWord y, HostWord width, HostWord height, HostLong zero))                       \
+  OP(416, HostAttachBuffer, void, HOST_ATTACH_BUFFER_PARAMS)                                         \
+  OP(444, HostSetCurrentWindow, void, (HostHandle window))                                           \
   OP(89, HostSetCurrentBuffer, void, (HostHandle buffer))
 
 // The ordinal of each operation: HostOrdinal_HostAlloc is 312, and so on.

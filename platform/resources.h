@@ -17,7 +17,7 @@ struct ControlTemplate {
   int id = 0;
   std::string text;
   int x = 0, y = 0, width = 0, height = 0;  // dialog units
-  uint32_t style = 0;  // every style bit, WS_CHILD and WS_VISIBLE included
+  uint32_t style = 0;                       // every style bit, WS_CHILD and WS_VISIBLE included
 };
 
 // A dialog template, as the resource script gives it.

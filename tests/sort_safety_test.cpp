@@ -55,8 +55,8 @@ void ApplyRange(const Range &range) {
 // Sets random keys, directions, kinds and tab expansion in the dialog.
 void RandomSettings(std::mt19937 &random, SortSession &session, std::ostream &description) {
   const int fields[] = {IDC_KEY1_BEGIN, IDC_KEY1_END, IDC_KEY2_BEGIN, IDC_KEY2_END};
-  const int boxes[] = {IDC_KEY1_DESCENDING, IDC_KEY1_NUMERIC, IDC_KEY2_DESCENDING, IDC_KEY2_NUMERIC,
-                       IDC_EXPAND_TABS, IDC_SORT_ENTIRE_BUFFER};
+  const int boxes[] = {IDC_KEY1_DESCENDING, IDC_KEY1_NUMERIC, IDC_KEY2_DESCENDING,
+                       IDC_KEY2_NUMERIC,    IDC_EXPAND_TABS,  IDC_SORT_ENTIRE_BUFFER};
   for (int id : fields) {
     std::string value = std::to_string(random() % 30);
     session.Set(id, value);

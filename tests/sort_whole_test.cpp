@@ -186,6 +186,7 @@ struct FailureCase {
 
 TEST(WholeSort, EveryFailureShowsItsReasonsThenTheFailureBoxAndChangesNothing) {
   const std::string lineTable = "This feature is not yet implemented! (sort data exceeds memory)";
+  // clang-format off
   const FailureCase cases[] = {
       {"line table", [](SortSession &) {}, [] { editor::FailAllocNth(1); },
        {SortMessageBox(lineTable), kSortFailedBox}},
@@ -208,6 +209,7 @@ TEST(WholeSort, EveryFailureShowsItsReasonsThenTheFailureBoxAndChangesNothing) {
         SortMessageBox("Out of memory creating numeric array for key 2, try turning this feature off..."),
         kSortFailedBox}},
   };
+  // clang-format on
   for (const FailureCase &c : cases) {
     SortSession session;
     const Lines lines{"b\tx", "a", "c"};

@@ -78,7 +78,7 @@ typedef LRESULT(CALLBACK *HOOKPROC)(int, WPARAM, LPARAM);
 typedef void(CALLBACK *FARPROC)(void);
 
 #define MAKEINTRESOURCE(id) ((LPCSTR)(uintptr_t)(WORD)(id))
-#define LOWORD(value) ((WORD)((DWORD)(value) & 0xFFFF))
+#define LOWORD(value) ((WORD)((DWORD)(value)&0xFFFF))
 #define HIWORD(value) ((WORD)(((DWORD)(value) >> 16) & 0xFFFF))
 #define MAKELONG(low, high) ((LONG)(((DWORD)(WORD)(low)) | (((DWORD)(WORD)(high)) << 16)))
 #define MAKEWPARAM(low, high) ((WPARAM)(DWORD)MAKELONG(low, high))
