@@ -1,11 +1,33 @@
 // Reading a file into a buffer and writing a buffer to a file.
+#include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <limits>
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
 #include "hoststate.h"
 
 namespace editor {
+
+// Asks the system to back the block with large pages where it can: a sort
+// reads the lines of a big file in their sorted order, all over the block,
+// and with small pages nearly every line would cost a miss of the address
+// translation cache as well as of the data cache. Only a hint; nothing
+// changes where the system has no such pages.
+static void AdviseLargePages(char *block, size_t size) {
+#if defined(__linux__)
+  const uintptr_t page = 4096;
+  uintptr_t start = (reinterpret_cast<uintptr_t>(block) + page - 1) & ~(page - 1);
+  uintptr_t end = (reinterpret_cast<uintptr_t>(block) + size) & ~(page - 1);
+  if (end > start) madvise(reinterpret_cast<void *>(start), end - start, MADV_HUGEPAGE);
+#else
+  (void)block;
+  (void)size;
+#endif
+}
 
 // Reads a whole file into a new block with one byte to spare behind it.
 // Returns false when it cannot be read.
@@ -17,6 +39,7 @@ static bool ReadWholeFile(const std::string &path, std::unique_ptr<char[]> &byte
     return false;
   size = static_cast<size_t>(length);
   bytes.reset(new char[size + 1]);
+  AdviseLargePages(bytes.get(), size + 1);
   in.seekg(0);
   in.read(bytes.get(), static_cast<std::streamsize>(size));
   return in.gcount() == static_cast<std::streamsize>(size);
