@@ -2,7 +2,7 @@
 // routes the extension's calls to the editor.
 #include <algorithm>
 
-#include "editor_fixture.h"
+#include "support/editor_fixture.h"
 
 namespace {
 

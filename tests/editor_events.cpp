@@ -3,7 +3,7 @@
 #include <climits>
 #include <cstdio>
 
-#include "editor_fixture.h"
+#include "support/editor_fixture.h"
 #include "library/exports.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "editor_fixture.h"
+#include "support/editor_fixture.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Blocks from the stand-in host: fault switches, the 16-bit segment limit,
 // and the checks on every free.
-#include "editor_fixture.h"
+#include "support/editor_fixture.h"
 
 namespace {
 

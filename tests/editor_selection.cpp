@@ -1,6 +1,6 @@
 // Selections as the stand-in editor reports them: the LastColumn of whole
 // lines, other types as lines, column blocks, and the whole-buffer steps.
-#include "editor_fixture.h"
+#include "support/editor_fixture.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cctype>
 #include <functional>
 
-#include "editor_fixture.h"
+#include "support/editor_fixture.h"
 
 namespace {
 

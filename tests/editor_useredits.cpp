@@ -4,7 +4,7 @@
 #include <sstream>
 
 #include "editor/useredits.h"
-#include "editor_fixture.h"
+#include "support/editor_fixture.h"
 
 namespace {
 

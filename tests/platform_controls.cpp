@@ -3,7 +3,7 @@
 // dialog's controls.
 #include <cstring>
 
-#include "platform_support.h"
+#include "support/platform_support.h"
 
 namespace platform_test {
 namespace {

@@ -1,6 +1,6 @@
 // The stand-in's cursors: loading module and system cursors, the cursor on
 // screen and its transcript, and the faults a released cursor must catch.
-#include "platform_support.h"
+#include "support/platform_support.h"
 
 namespace platform_test {
 namespace {

@@ -1,6 +1,6 @@
 // The stand-in's dialog boxes: creation from a template, the first messages,
 // the modal loop with posted messages and the driver, the result.
-#include "platform_support.h"
+#include "support/platform_support.h"
 
 namespace platform_test {
 namespace {

@@ -2,7 +2,7 @@
 // message-filter hooks first, then the dialog manager handles Enter, Esc and
 // Tab. The test hook behaves as the F1 help hook: it takes the key-down of
 // F1, posts a help request to the focused control's parent and swallows it.
-#include "platform_support.h"
+#include "support/platform_support.h"
 
 namespace platform_test {
 namespace {

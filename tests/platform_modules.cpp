@@ -1,6 +1,6 @@
 // The stand-in's modules: loading a library, finding exports, and the
 // registration of modules linked into the process.
-#include "platform_support.h"
+#include "support/platform_support.h"
 
 namespace platform_test {
 namespace {

@@ -1,6 +1,6 @@
 // The stand-in's transcript: quoting, message boxes, beeps and WinHelp.
 #include "platform/quote.h"
-#include "platform_support.h"
+#include "support/platform_support.h"
 
 namespace platform_test {
 namespace {

@@ -16,8 +16,8 @@
 #include "support/keytext.h"
 #include "engine/sortstate.h"
 #include "platform/standin.h"
-#include "property_oracle.h"
-#include "property_session.h"
+#include "support/property_oracle.h"
+#include "support/property_session.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 
 #include "editor/editor.h"
 #include "engine/keys.h"
-#include "property_oracle.h"
+#include "support/property_oracle.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   std::string text(reinterpret_cast<const char *>(data), std::min<size_t>(size, 1023));

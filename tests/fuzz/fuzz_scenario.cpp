@@ -13,7 +13,7 @@
 
 #include "editor/editor.h"
 #include "platform/standin.h"
-#include "property_check.h"
+#include "support/property_check.h"
 #include "runner.h"
 #include "scenario.h"
 

@@ -9,8 +9,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "property_check.h"
-#include "property_session.h"
+#include "support/property_check.h"
+#include "support/property_session.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   property::ByteChooser choose(data, size);

@@ -9,7 +9,7 @@
 #include "editor/editor.h"
 #include "engine/preparation.h"
 #include "engine/sortstate.h"
-#include "sortsession.h"
+#include "support/sortsession.h"
 
 namespace {
 

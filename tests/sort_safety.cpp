@@ -9,7 +9,7 @@
 
 #include "dialog/dialogstate.h"
 #include "editor/editor.h"
-#include "sortsession.h"
+#include "support/sortsession.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 
 #include "engine/keycache.h"
 #include "engine/rankedranges.h"
-#include "ordering_reference.h"
+#include "support/ordering_reference.h"
 #include "support/engine_fixture.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <cfloat>
 #include <cmath>
 
-#include "property_oracle.h"
+#include "support/property_oracle.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "dialog/dialogstate.h"
 #include "editor/editor.h"
 #include "library/exports.h"
-#include "sortsession.h"
+#include "support/sortsession.h"
 
 namespace {
 

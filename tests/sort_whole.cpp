@@ -11,7 +11,7 @@
 #include "editor/editor.h"
 #include "engine/sortstate.h"
 #include "library/exports.h"
-#include "sortsession.h"
+#include "support/sortsession.h"
 
 namespace {
 

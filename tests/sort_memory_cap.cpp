@@ -13,7 +13,7 @@
 
 #include "dialog/dialogstate.h"
 #include "editor/editor.h"
-#include "sortsession.h"
+#include "support/sortsession.h"
 
 namespace {
 

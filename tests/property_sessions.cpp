@@ -14,8 +14,8 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "property_check.h"
-#include "property_session.h"
+#include "support/property_check.h"
+#include "support/property_session.h"
 
 namespace {
 
