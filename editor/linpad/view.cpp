@@ -9,6 +9,7 @@
 
 #include <exception>
 
+#include "hostops.h"
 #include "linpad.h"
 
 namespace linpad {
@@ -271,6 +272,24 @@ void Edit(editor::Place (*edit)(int, editor::Place)) {
   Refresh();
 }
 
+// Deletes the marked lines or block as the extension's delete does (the
+// host operation itself), as one undo step; returns false with no mark.
+bool DeleteMarked() {
+  BufferView &view = State();
+  std::optional<editor::Selection> selection = editor::ReportedSelection(Current());
+  if (view.mark == Mark::None || !selection) return false;
+  editor::Place start{static_cast<size_t>(selection->firstLine - 1),
+                      view.mark == Mark::Block ? static_cast<size_t>(selection->firstColumn - 1) : 0};
+  editor::BeginCommand();
+  EditorOp_HostDeleteSelection();
+  editor::EndCommand(view.caret);
+  view.mark = Mark::None;
+  view.caret = start;
+  SyncSelection();
+  Refresh();
+  return true;
+}
+
 // Runs the command named Sort, or the first published one.
 void RunSort() {
   const std::vector<std::string> &commands = Commands();
@@ -311,10 +330,10 @@ bool OnKey(UINT key) {
       Edit(editor::BreakRow);
       return true;
     case VK_BACK:
-      Edit(editor::DeleteBefore);
+      if (!DeleteMarked()) Edit(editor::DeleteBefore);
       return true;
     case VK_DELETE:
-      Edit(editor::DeleteAt);
+      if (!DeleteMarked()) Edit(editor::DeleteAt);
       return true;
     case VK_ESCAPE:
       MoveCaret(State().caret, Mark::None);

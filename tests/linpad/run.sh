@@ -280,7 +280,7 @@ path_help() {
 }
 
 # Typing, Enter, Backspace, Delete (joining lines) and End, saved: the
-# bytes are what those keys make of the file.
+# bytes are what those keys make of the file. Delete on a selection removes it.
 path_typing() {
   local file expected
   file=$(fixture 'ab\ncd\n')
@@ -292,6 +292,12 @@ path_typing() {
   keys Return
   type_text z
   keys BackSpace ctrl+Home Delete End Delete
+  save_and_expect "$file" "$expected" || return 1
+  # Delete on a block of columns 1-2 of line 1 removes it; Ctrl+Z brings it back.
+  printf 'd\nxy\n' >"$work/$path_name.deleted"
+  keys ctrl+Home alt+shift+Right Delete
+  save_and_expect "$file" "$work/$path_name.deleted" || return 1
+  keys ctrl+z
   save_and_expect "$file" "$expected" || return 1
   close_linpad || return 1
 }
