@@ -135,7 +135,11 @@ TEST_F(EditorTest, FormattedMessagesMatchTheCLibrary) {
   check("%5d|%-3d|%x|%s", 42, 7, 255u, "text");  // left to the library
 }
 
-TEST_F(EditorTest, TheMainWindowIsTheFixedHandle) {
+TEST_F(EditorTest, TheMainWindowIsTheFixedHandleUnlessTheHostGivesItsOwn) {
+  EXPECT_EQ(EditorOp_HostMainWindow(), editor::kMainWindow);
+  editor::SetMainWindow(0x1234);  // a host with a frame window of its own
+  EXPECT_EQ(EditorOp_HostMainWindow(), 0x1234u);
+  editor::Reset();
   EXPECT_EQ(EditorOp_HostMainWindow(), editor::kMainWindow);
 }
 
