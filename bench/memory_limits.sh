@@ -17,6 +17,8 @@
 #           table (80 MB) is refused
 #   native  40,000,000 numbers, numeric key: the numeric array (320 MB) is
 #           more than the largest block the host hands out (256 MB)
+#   native  34,000,000 random lines (~1.7 GB)         sorts, though the
+#           address space runs short while the lines are written back
 #   Wine     1,000,000 random lines (~50 MB)          sorts
 #   Wine     1,000,000 random lines, numeric key, host blocks of at most 6 MB:
 #           the numeric array (8 MB) is refused
@@ -136,6 +138,9 @@ cap=-
 [ "$scale" = 1 ] || cap=$((256 * 1048576 / scale))
 play "native  $((40 * million)) numbers, numeric key" native numbers40.txt numeric "$cap" 3
 rm -f "$work/numbers40.txt"
+python3 bench/random_lines.py $((34 * million)) "$work/lines34.txt"
+play "native  $((34 * million)) random lines" native lines34.txt text - sorts
+rm -f "$work/lines34.txt"
 python3 bench/random_lines.py "$million" "$work/lines1.txt"
 play "Wine     $million random lines" wine lines1.txt text - sorts
 play "Wine     $million lines, numeric key, blocks of at most 6 MB" wine lines1.txt numeric $((6 * 1048576 / scale)) 3

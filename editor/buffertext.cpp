@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <limits>
 
+#include <new>
+
 #include "hoststate.h"
 
 namespace editor {
@@ -89,6 +91,23 @@ static bool FollowsLastInserted(const Buffer &buffer, std::string_view text) {
   return end != nullptr && (text.data() == end + 1 || text.data() == end + 2);
 }
 
+// Returns a copy of the parts in the pool. When the host's memory has no room
+// for it and the text can be kept as it is (`keepable`: one whole text of the
+// pool), returns the parts' text itself: the copy only keeps lines in order in
+// memory, and a sort's write-back must not fail half way through the range.
+static std::string_view CopyOrKeep(TextPool &pool, std::initializer_list<std::string_view> parts,
+                                   bool keepable) {
+  try {
+    return pool.Add(parts);
+  } catch (const std::bad_alloc &) {
+    if (!keepable) throw;
+    std::string_view text;
+    for (std::string_view part : parts)
+      if (!part.empty()) text = part;
+    return text;
+  }
+}
+
 void InsertAtCursor(Buffer &buffer, std::string_view text) {
   if (text.empty()) return;
   ReachCursor(buffer);
@@ -99,10 +118,10 @@ void InsertAtCursor(Buffer &buffer, std::string_view text) {
   std::string_view prefix = line.substr(0, column);
   std::string_view suffix = line.substr(column);
   if (text.find('\n') == std::string_view::npos) {  // the common case: no line break
-    bool whole =
-        prefix.empty() && suffix.empty() && FollowsLastInserted(buffer, text) && pool.HoldsWithNul(text);
+    bool keepable = prefix.empty() && suffix.empty() && pool.HoldsWithNul(text);
+    bool whole = keepable && FollowsLastInserted(buffer, text);
     buffer.lastInsertedEnd = text.data() + text.size();
-    buffer.pieces.set(index, whole ? text : pool.Add({prefix, text, suffix}));
+    buffer.pieces.set(index, whole ? text : CopyOrKeep(pool, {prefix, text, suffix}, keepable));
     buffer.cursorColumn += static_cast<HostLong>(text.size());
     return;
   }
