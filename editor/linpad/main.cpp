@@ -117,6 +117,7 @@ void PrepareHost(const Options &options) {
     if (!Transcript) Ask("Cannot write the transcript " + options.transcript, MB_OK | MB_ICONERROR);
   }
   standin::win32::PassHelpToViewer(true);
+  standin::win32::LeaveHelpToPerson(true);
   LetViewerFindHelp(options.extension);
 }
 

@@ -35,6 +35,10 @@ constexpr DWORD kCallLimitMilliseconds = 8000;
 constexpr DWORD kQuitLimitMilliseconds = 5000;
 constexpr DWORD kPollMilliseconds = 50;
 
+// True when a person answers the viewer (LeaveHelpToPerson): no time limit,
+// no looking for the file first.
+bool PersonAnswers = false;
+
 // What the watchdog thread reports when the call it guards overruns.
 struct Watch {
   HANDLE done;       // set by the caller once the call has returned
@@ -109,19 +113,32 @@ BOOL CallWithTimeLimit(HWND window, LPCSTR file, UINT command, ULONG_PTR data) {
   return result;
 }
 
+// Writes what the viewer shows after a call: `viewer "TITLE"`, or after
+// HELP_QUIT whether its window went.
+void EmitShown(UINT command) {
+  if (command == HELP_QUIT)
+    Emit(ViewerCloses() ? "viewer closed" : "viewer still open");
+  else
+    Emit("viewer " + Quote(ShownTitle()));
+}
+
 }  // namespace
 
+void LeaveHelpToPerson(bool on) { PersonAnswers = on; }
+
 BOOL ShowInViewer(HWND window, LPCSTR file, UINT command, ULONG_PTR data) {
+  if (PersonAnswers) {
+    BOOL result = WinHelpA(window, file, command, data);
+    EmitShown(command);
+    return result;
+  }
   if (command != HELP_QUIT && !ViewerFindsFile(file))
     Fail(
         "WinHelp: the help viewer looks for %s in the current folder and on PATH, and it is in neither; "
         "run from the folder that holds it, or put that folder on PATH",
         file);
   BOOL result = CallWithTimeLimit(window, file, command, data);
-  if (command == HELP_QUIT)
-    Emit(ViewerCloses() ? "viewer closed" : "viewer still open");
-  else
-    Emit("viewer " + Quote(ShownTitle()));
+  EmitShown(command);
   return result;
 }
 

@@ -95,6 +95,11 @@ bool HelpGoesToViewer();
 // viewer then shows: `viewer "TITLE"`, or after HELP_QUIT `viewer closed`.
 // Returns what WinHelp returned.
 BOOL ShowInViewer(HWND window, LPCSTR file, UINT command, ULONG_PTR data);
+// For a host whose user answers the viewer (Linpad): WinHelp calls then go
+// to the viewer without the time limit and without looking for the file
+// first, so that a missing file or a slow viewer shows the viewer's own box
+// to the person instead of ending the process. Off by default.
+void LeaveHelpToPerson(bool on);
 
 // Names the cursor handles the recorders have seen: the system arrow and wait
 // cursors and the module cursors by resource id.
