@@ -418,14 +418,17 @@ path_bad_extension() {
 # A file of 1,000,000 distinct lines opens, sorts as a whole with F9 and
 # Enter, and saves, each step within the limits the README states; the saved
 # file equals LC_ALL=C sort's output, as the default key covers every line.
+# Ctrl+Z then gives back the file as it was, byte for byte.
 # It takes about 15 s.
 path_million() {
-  local file expected started
+  local file expected original started
   file=$work/$path_name.txt
   expected=$work/$path_name.expected
   awk 'BEGIN { x = 12345; for (k = 1; k <= 1000000; k++) { x = (x * 1103515245 + 12345) % 2147483648;
                printf "%010d line %d\n", x, k } }' >"$file"
   LC_ALL=C sort "$file" >"$expected"
+  original=$work/$path_name.original
+  cp "$file" "$original"
   started=$SECONDS
   start_linpad "$file" --quiet-progress || return 1
   echo "linpad: $path_name opened in $((SECONDS - started)) s"
@@ -437,6 +440,10 @@ path_million() {
   started=$SECONDS
   save_and_expect "$file" "$expected" || return 1
   echo "linpad: $path_name saved in $((SECONDS - started)) s"
+  started=$SECONDS
+  keys ctrl+z
+  save_and_expect "$file" "$original" || return 1
+  echo "linpad: $path_name undone and saved in $((SECONDS - started)) s"
   close_linpad || return 1
 }
 
