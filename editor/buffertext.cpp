@@ -87,8 +87,10 @@ static void ReachCursor(Buffer &buffer) {
 // and the next pass over them (a save, a print) reads them one after another
 // instead of jumping about.
 static bool FollowsLastInserted(const Buffer &buffer, std::string_view text) {
-  const char *end = buffer.lastInsertedEnd;
-  return end != nullptr && (text.data() == end + 1 || text.data() == end + 2);
+  // As addresses: the byte behind a line end may lie beyond any block.
+  uintptr_t end = reinterpret_cast<uintptr_t>(buffer.lastInsertedEnd);
+  uintptr_t start = reinterpret_cast<uintptr_t>(text.data());
+  return end != 0 && (start == end + 1 || start == end + 2);
 }
 
 // Returns a copy of the parts in the pool. When the host's memory has no room
