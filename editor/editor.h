@@ -121,6 +121,12 @@ std::string SaveFile(const std::string &path);
 
 // Every text shown on the message line, formatted, in order (a copy).
 std::vector<std::string> MessageLine();
+// The last text shown on the message line, formatted; "" before the first.
+std::string LastMessage();
+// Is called after each text the message line gets, as the extension shows
+// it: a window repaints its message line from LastMessage at a pace of its
+// own, so that a million progress texts are not a million paintings.
+void SetMessageObserver(std::function<void()> observer);
 // Every host call, one short line each ("18 HostCreateBuffer \"<Sort Results>\" 0 0"),
 // while call logging is on. Texts are quoted with C escapes; blocks are named
 // "#N", the Nth HostAlloc since Reset; HostShowMessageFormatted logs its

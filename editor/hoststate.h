@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -126,6 +127,7 @@ struct HostState {
   int bulkHalf = 0;  // 414 or 303 when the bracket's first half has been called alone
 
   TranscriptSink sink;
+  std::function<void()> messageObserver;  // told of every text the message line gets
   bool quietProgress = false;
   HandlerResolver resolver;
 };

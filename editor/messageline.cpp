@@ -185,6 +185,20 @@ std::vector<std::string> MessageLine() {
   return lines;
 }
 
+std::string LastMessage() {
+  const detail::MessageLog &log = detail::State().messages;
+  if (log.entries.empty()) return "";
+  const detail::MessageLog::Entry &entry = log.entries.back();
+  if (entry.format == 0) return std::string(log.texts[entry.at]);
+  std::string text;
+  detail::FormatIntegers(log.formats[entry.format - 1], log.values.data() + entry.at, text);
+  return text;
+}
+
+void SetMessageObserver(std::function<void()> observer) {
+  detail::State().messageObserver = std::move(observer);
+}
+
 }  // namespace editor
 
 using namespace editor::detail;
@@ -194,6 +208,7 @@ extern "C" void EditorOp_HostShowMessage(const char *text) {
   if (text == nullptr) Misuse("HostShowMessage of a null text");
   LogPlainText(text);
   if (Transcribed(text)) Transcribe(text);
+  if (State().messageObserver) State().messageObserver();
 }
 
 // Logs the format and then the formatted text. A text of integer
@@ -225,4 +240,5 @@ extern "C" void EditorOp_HostShowMessageFormatted(HostShort zero, const char *fo
   else
     LogPlainText(text);
   if (transcribed) Transcribe(text);
+  if (state.messageObserver) state.messageObserver();
 }

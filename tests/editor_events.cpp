@@ -98,6 +98,11 @@ TEST_F(EditorEvents, TheExtensionUnregistersWhenItsLibraryIsUnloaded) {
 
 TEST_F(EditorTest, TheMessageLineKeepsEveryTextAndQuietProgressOnlyThinsTheTranscript) {
   editor::SetQuietProgress(true);
+  // A window's observer hears of every text, progress texts too, and reads
+  // the last one formatted.
+  std::vector<std::string> observed;
+  editor::SetMessageObserver([&observed] { observed.push_back(editor::LastMessage()); });
+  EXPECT_EQ(editor::LastMessage(), "");
   EditorOp_HostShowMessage("Preparing for Sort...");
   EditorOp_HostShowMessageFormatted(0, "Preparing for Sort (reading line %lu)...", 50ul);
   EditorOp_HostShowMessageFormatted(0, "Sorting (%d - %d) Depth: %ld...", 0, 190, 1l);
@@ -105,6 +110,7 @@ TEST_F(EditorTest, TheMessageLineKeepsEveryTextAndQuietProgressOnlyThinsTheTrans
   EditorOp_HostShowMessageFormatted(0, "Line %d of %d", -1, 2);
   EditorOp_HostShowMessageFormatted(0, "%d Sorting (%s)", 3, "not progress");
   EditorOp_HostShowMessage("Sort complete");
+  EXPECT_EQ(observed, editor::MessageLine());
   EXPECT_EQ(editor::MessageLine(),
             (std::vector<std::string>{"Preparing for Sort...", "Preparing for Sort (reading line 50)...",
                                       "Sorting (0 - 190) Depth: 1...", "Inserting (line 100)...",

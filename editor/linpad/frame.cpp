@@ -24,6 +24,8 @@ HFONT StatusFont = nullptr;
 int StatusHeight = 22;
 // The last text the extension showed; painted by PaintStatus.
 std::string LastMessage;
+// True when the extension showed a text that the status bar has not taken yet.
+bool MessagePending = false;
 // When the status bar was last painted (GetTickCount).
 DWORD LastStatusPaint = 0;
 // The Extensions and Buffers menus, filled by Refresh.
@@ -324,12 +326,21 @@ HWND Frame() { return FrameWindow; }
 
 void ShowMessage(const std::string &text, bool now) {
   LastMessage = text;
+  MessagePending = false;
   if (!FrameWindow) return;
   if (now || GetTickCount() - LastStatusPaint >= kStatusMilliseconds) RepaintStatus();
 }
 
+void MessageShown() {
+  MessagePending = true;
+  if (FrameWindow && GetTickCount() - LastStatusPaint >= kStatusMilliseconds)
+    ShowMessage(editor::LastMessage(), true);
+}
+
 void Refresh() {
   if (!FrameWindow) return;
+  if (MessagePending) LastMessage = editor::LastMessage();  // the last text is always shown
+  MessagePending = false;
   FillExtensionsMenu();
   FillBuffersMenu();
   UpdateTitle();

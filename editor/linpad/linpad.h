@@ -89,9 +89,12 @@ void UnloadExtension();
 // Makes the frame window with its menus and the view; returns it.
 HWND CreateFrame();
 HWND Frame();
-// A text the extension showed on the message line: the status bar is painted
-// at most every 50 ms, or at once with `now`.
+// Shows a text of Linpad's own in the status bar: painted at most every
+// 50 ms, or at once with `now`.
 void ShowMessage(const std::string &text, bool now);
+// The extension showed a text on the editor's message line: the status bar
+// takes the last one at most every 50 ms, and always at Refresh.
+void MessageShown();
 // Shows the last text again and brings the title, the menus, the view and the
 // status bar up to date with the editor core.
 void Refresh();

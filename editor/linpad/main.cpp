@@ -47,14 +47,8 @@ void WriteTranscript(const std::string &line) {
   if (!bulk) std::fflush(Transcript);
 }
 
-// Passes an editor line on to the transcript, and a message-line text to the
-// status bar.
-void OnEditorLine(const std::string &line) {
-  standin::Emit(line);
-  if (line.compare(0, 8, "message ") != 0) return;
-  size_t at = 8;
-  ShowMessage(editor::Unquote(line, at), false);
-}
+// Passes an editor line on to the transcript.
+void OnEditorLine(const std::string &line) { standin::Emit(line); }
 
 // The options of the command line.
 struct Options {
@@ -112,6 +106,10 @@ void PrepareHost(const Options &options) {
   editor::SetCallLogging(false);
   standin::SetEventSink(WriteTranscript);
   editor::SetTranscriptSink(OnEditorLine);
+  editor::SetMessageObserver(MessageShown);
+  // The progress texts reach the status bar through the observer; only a
+  // transcript that keeps them needs them as lines.
+  editor::SetQuietProgress(QuietProgress || options.transcript.empty());
   if (!options.transcript.empty()) {
     Transcript = std::fopen(options.transcript.c_str(), "wb");
     if (!Transcript) Ask("Cannot write the transcript " + options.transcript, MB_OK | MB_ICONERROR);
