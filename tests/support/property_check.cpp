@@ -11,7 +11,7 @@
 #include "engine/sortstate.h"
 #include "library/exports.h"
 #include "platform/standin.h"
-#include "support/libraryreset.h"
+#include "support/linkedlibrary.h"
 
 namespace property {
 
@@ -34,16 +34,7 @@ const std::map<std::string, FARPROC> &LinkedExports() {
 
 runner::ExtensionLoader MakeLinkedExtension() {
   runner::ExtensionLoader loader;
-  loader.load = [](std::string &) {
-    ForgetLibraryState();
-    HINSTANCE instance = standin::RegisterStaticModule();
-#if defined(LINARR_PROFILE16)
-    LibMain(instance, 0, 0, const_cast<char *>(""));
-#else
-    DllMain(instance, DLL_PROCESS_ATTACH, nullptr);
-#endif
-    return instance;
-  };
+  loader.load = [](std::string &) { return LoadLinkedLibrary(); };
   loader.find = [](HINSTANCE, const std::string &name) {
     auto found = LinkedExports().find(name);
     return found == LinkedExports().end() ? FARPROC{} : found->second;

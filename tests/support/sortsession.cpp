@@ -9,7 +9,7 @@
 #include "engine/sortstate.h"
 #include "library/exports.h"
 #include "platform/standin.h"
-#include "support/libraryreset.h"
+#include "support/linkedlibrary.h"
 
 const char *const kSortFailedBox =
     "msgbox \"Vesk Sort Error!\" \"Sort Failed!  Cancel, or try different settings.\" error";
@@ -21,16 +21,10 @@ std::string SortMessageBox(const std::string &text) {
 SortSession::SortSession() {
   editor::Reset();
   standin::Reset();
-  ForgetLibraryState();
   auto record = [this](const std::string &line) { transcript_.push_back(line); };
   standin::SetEventSink(record);
   editor::SetTranscriptSink(record);
-  HINSTANCE instance = standin::RegisterStaticModule();
-#if defined(LINARR_PROFILE16)
-  LibMain(instance, 0, 0, const_cast<char *>(""));
-#else
-  DllMain(instance, DLL_PROCESS_ATTACH, nullptr);
-#endif
+  LoadLinkedLibrary();
   _init();
   standin::SetModalDriver([this](standin::ModalKind kind, HWND window) {
     return Drive(kind == standin::ModalKind::MessageBox, window);
