@@ -152,17 +152,17 @@ std::string SetTabStopsText(int buffer, const std::string &text) {
     numbers.push_back(std::stoi(word));
   }
   if (numbers.empty()) return "give a tab width, such as 4, or a list of columns, such as 5,9,20";
+  // A single number is a width, as the host's own setup checks it; more are columns.
   Buffer &target = BufferFor(buffer);
-  if (numbers.size() == 1 && numbers[0] >= 1 && numbers[0] < 1000) {
-    target.tabs = detail::TabStops{numbers[0], {}};
-    return "";
-  }
   try {
-    detail::CheckTabStops(numbers);
+    if (numbers.size() == 1)
+      detail::CheckTabInterval(numbers[0]);
+    else
+      detail::CheckTabStops(numbers);
   } catch (const std::invalid_argument &fault) {
     return fault.what();
   }
-  target.tabs = detail::TabStops{8, numbers};
+  target.tabs = numbers.size() == 1 ? detail::TabStops{numbers[0], {}} : detail::TabStops{8, numbers};
   return "";
 }
 

@@ -154,7 +154,7 @@ TEST_F(EditorUserEdits, TabStopsReadAndWriteAsAPersonTypesThem) {
   EXPECT_EQ(editor::SetTabStopsText(buffer, "5, 9 20"), "");
   EXPECT_EQ(editor::TabStopsText(buffer), "5,9,20");
   EXPECT_EQ(editor::NextTabStopOf(buffer, 20), 31);
-  for (const char *bad : {"", "x", "9,5", "1,4", "-3"}) {
+  for (const char *bad : {"", "x", "0", "9,5", "1,4", "-3"}) {
     SCOPED_TRACE(bad);
     EXPECT_NE(editor::SetTabStopsText(buffer, bad), "");
     EXPECT_EQ(editor::TabStopsText(buffer), "5,9,20");
