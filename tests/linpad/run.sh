@@ -418,7 +418,8 @@ path_bad_extension() {
 # A file of 1,000,000 distinct lines opens, sorts as a whole with F9 and
 # Enter, and saves, each step within the limits the README states; the saved
 # file equals LC_ALL=C sort's output, as the default key covers every line.
-# Ctrl+Z then gives back the file as it was, byte for byte.
+# Ctrl+Z then gives back the file as it was, byte for byte; paging to the
+# end and typing there work as on a small file.
 # It takes about 15 s.
 path_million() {
   local file expected original started
@@ -444,6 +445,16 @@ path_million() {
   keys ctrl+z
   save_and_expect "$file" "$original" || return 1
   echo "linpad: $path_name undone and saved in $((SECONDS - started)) s"
+  # Paging, the wheel and Ctrl+End move through the million lines; typing at
+  # the end adds a last line without a line end.
+  started=$SECONDS
+  keys Next Next Next
+  xdotool click --repeat 5 5
+  keys ctrl+End
+  type_text x
+  { cat "$original"; printf x; } >"$work/$path_name.typed"
+  save_and_expect "$file" "$work/$path_name.typed" || return 1
+  echo "linpad: $path_name paged, typed at the end and saved in $((SECONDS - started)) s"
   close_linpad || return 1
 }
 
