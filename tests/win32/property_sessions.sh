@@ -8,10 +8,10 @@
 # also failing every allocation it makes in a session of its own, and write
 # them as scenarios with the transcripts they printed in-process
 # (LINARR_PROPERTY_WRITE). Every session whose column fields Windows reads as
-# the stand-in does is then played under Wine, one after another in one
+# the stand-in does is then played under Wine, one after another, 400 to a
 # process, each in a fresh host, and each transcript must be the native one,
 # with no error output and exit status 0. (Processes that share an X display
-# take the keyboard focus from each other's dialogs, so there is one.) The real GetDlgItemInt reads more kinds of text as numbers than
+# take the keyboard focus from each other's dialogs, so one runs at a time.) The real GetDlgItemInt reads more kinds of text as numbers than
 # the stand-in ("+4", "12abc" and "3.0" read 4, 12 and 3), so a session that
 # types such a field is expected to differ and is left out; the count is
 # printed. Fails when a session differs, or when fewer than M (default 0) were
@@ -46,6 +46,8 @@ if [ -z "${WINEPREFIX:-}" ] || [ -z "${DISPLAY:-}" ]; then
   trap wine_stop EXIT
   trap 'exit 130' INT TERM HUP
   wine_start_display
+  # One processor for Wine and its server, as tests/win32/run.sh keeps them.
+  taskset -pc "$(taskset -pc $$ | sed 's/.*: //' | tr ',' '\n' | tail -n 1 | sed 's/.*-//')" $$ >/dev/null
   wine_prepare_prefix "$root/$build/wineprefix"
   wine_start_server
 fi
@@ -85,9 +87,15 @@ for scenario in "${compared[@]}"; do
   echo "== $scenario"
   cat "$work/${scenario%.scn}.out"
 done >"$work/expected.out"
+# A Windows command line holds at most 32,767 characters, so the sessions go
+# to one process after another, 400 at a time.
 status=0
-(cd "$work" && wine_run 1200 "$root/$build/linhost.exe" --quiet-progress "${compared[@]}" >wine.out 2>wine.err) ||
-  status=$?
+: >"$work/wine.out"
+: >"$work/wine.err"
+for ((first = 0; first < ${#compared[@]}; first += 400)); do
+  (cd "$work" && wine_run 600 "$root/$build/linhost.exe" --quiet-progress "${compared[@]:first:400}" \
+    >>wine.out 2>>wine.err) || status=$?
+done
 
 # Prints the sessions whose transcript under Wine is not the native one, or
 # that were not played.
