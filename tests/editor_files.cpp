@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "support/testfiles.h"
 #include "support/editor_fixture.h"
 
 namespace {
@@ -14,7 +15,7 @@ class EditorFiles : public EditorTest {
  protected:
   // Writes bytes to a file of the test's own and returns its path.
   std::string WriteFile(const std::string &name, const std::string &bytes) {
-    std::string path = ::testing::TempDir() + "editor_files_" + name;
+    std::string path = TestFilePath("editor_files_" + name);
     std::ofstream(path, std::ios::binary) << bytes;
     return path;
   }
@@ -70,7 +71,7 @@ TEST_F(EditorFiles, SaveWritesBackTheBytesItLoaded) {
   for (const std::string &bytes : files) {
     std::string path = WriteFile("in", bytes);
     ASSERT_EQ(editor::LoadFile(path), "");
-    std::string out = ::testing::TempDir() + "editor_files_out";
+    std::string out = TestFilePath("editor_files_out");
     ASSERT_EQ(editor::SaveFile(out), "");
     EXPECT_EQ(ReadBack(out), bytes);
   }
@@ -81,7 +82,7 @@ TEST_F(EditorFiles, ABigFileOfManyLinesComesBackByteForByte) {
   for (int k = 0; bytes.size() < (3u << 20); k++) bytes += std::string(k % 97, 'a' + k % 26) + "\r\n";
   bytes += "last";
   ASSERT_EQ(editor::LoadFile(WriteFile("big", bytes)), "");
-  std::string out = ::testing::TempDir() + "editor_files_big_out";
+  std::string out = TestFilePath("editor_files_big_out");
   ASSERT_EQ(editor::SaveFile(out), "");
   EXPECT_EQ(ReadBack(out), bytes);
 }
@@ -102,7 +103,7 @@ TEST_F(EditorFiles, EditedLinesKeepTheirNeighboursLineEnds) {
   EditorOp_HostInsertText("\r\n");  // in a "\n" buffer: a "\n" line end
   EditorOp_HostGotoPosition(3, 1);
   EditorOp_HostInsertText("2 ");
-  std::string out = ::testing::TempDir() + "editor_files_mixed_out";
+  std::string out = TestFilePath("editor_files_mixed_out");
   ASSERT_EQ(editor::SaveFile(out), "");
   EXPECT_EQ(ReadBack(out), "one\n\n2 two\r\nthree\n");
 }
@@ -111,7 +112,7 @@ TEST_F(EditorFiles, SavedEditsUseTheBuffersLineEnd) {
   editor::NewBuffer("made", {"one", "two"}, true);
   EditorOp_HostGotoPosition(3, 1);
   EditorOp_HostInsertText("three\nfour");
-  std::string out = ::testing::TempDir() + "editor_files_made";
+  std::string out = TestFilePath("editor_files_made");
   ASSERT_EQ(editor::SaveFile(out), "");
   EXPECT_EQ(ReadBack(out), "one\r\ntwo\r\nthree\r\nfour");
 }
@@ -126,7 +127,7 @@ TEST_F(EditorFiles, AFileWithANulByteIsRefusedAndNothingIsLoaded) {
 }
 
 TEST_F(EditorFiles, AMissingFileIsAnError) {
-  EXPECT_NE(editor::LoadFile(::testing::TempDir() + "editor_files_missing/none"), "");
+  EXPECT_NE(editor::LoadFile(TestFilePath("editor_files_missing/none")), "");
   EXPECT_TRUE(editor::Buffers().empty());
 }
 

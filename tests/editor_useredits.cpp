@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "editor/useredits.h"
+#include "support/testfiles.h"
 #include "support/editor_fixture.h"
 
 namespace {
@@ -21,7 +22,7 @@ class EditorUserEdits : public EditorTest {
   }
   // Loads rows (joined by line ends) as a file into a new buffer; returns it.
   static int Load(const Rows &rows) {
-    std::string path = ::testing::TempDir() + "editor_useredits.in";
+    std::string path = TestFilePath("editor_useredits.in");
     std::ofstream out(path, std::ios::binary);
     for (size_t k = 0; k < rows.size(); k++) out << (k ? "\n" : "") << rows[k];
     out.close();
@@ -31,7 +32,7 @@ class EditorUserEdits : public EditorTest {
   }
   // The bytes SaveFile writes for the current buffer.
   static std::string SavedBytes() {
-    std::string path = ::testing::TempDir() + "editor_useredits.txt";
+    std::string path = TestFilePath("editor_useredits.txt");
     EXPECT_EQ(editor::SaveFile(path), "");
     std::ifstream in(path, std::ios::binary);
     std::ostringstream bytes;

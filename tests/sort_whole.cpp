@@ -11,6 +11,7 @@
 #include "editor/editor.h"
 #include "engine/sortstate.h"
 #include "library/exports.h"
+#include "support/testfiles.h"
 #include "support/sortsession.h"
 
 namespace {
@@ -85,7 +86,7 @@ TEST(WholeSort, LineEndsFollowTheBuffersStyleAskedAfreshForEveryLine) {
 }
 
 TEST(WholeSort, LinesOutsideTheRangeKeepTheirOwnLineEnds) {
-  std::string path = ::testing::TempDir() + "whole_sort_mixed";
+  std::string path = TestFilePath("whole_sort_mixed");
   std::ofstream(path, std::ios::binary) << "keep\r\nc\nb\r\na\nkeep too\r\n";
   SortSession session;
   ASSERT_EQ(editor::LoadFile(path), "");
