@@ -17,8 +17,13 @@ cmake --preset win32 >/dev/null
 cmake --build "$build" -j"$(nproc)" >/dev/null
 
 file=$root/$build/pictures/stock.txt
-printf '%s\n' '# stock, by count' ' 120 apples   crate' '   7 figs     box' '  42 pears    crate' \
-  '1000 grapes   bunch' '  19 kiwis    box' ' 300 plums    crate' >"$file"
+printf '%s\n' '# stock, by count: count, fruit, packing, where it is kept' \
+  ' 120 apples   crate   north store, shelf 4, restocked every Monday' \
+  '   7 figs     box     cold room, top rack, from the market' \
+  '  42 pears    crate   north store, shelf 2, ripening' \
+  '1000 grapes   bunch   cold room, bottom rack, for the press' \
+  '  19 kiwis    box     south store, shelf 1, sample lot' \
+  ' 300 plums    crate   south store, shelf 3, restocked every Friday' >"$file"
 
 # shellcheck source=scripts/wine-env.sh
 source scripts/wine-env.sh
