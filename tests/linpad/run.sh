@@ -251,9 +251,18 @@ path_new_buffer() {
     fail "the buffers at exit are not the original and the sorted lines"
 }
 
+# Raises a dialog that the help viewer covers and gives it the keyboard with
+# a click on its first label.
+give_back_dialog() {
+  xdotool windowraise "$1"
+  xdotool mousemove --window "$1" 55 44 click 1
+  wait_until 5 "the dialog to have the keyboard" dialog_focused "$1"
+}
+
 # F1 on the first key field opens the real help viewer at that field's
-# topic, whose title the help source gives; Esc (with the keyboard given back
-# to the dialog) cancels, and the viewer is told to quit and goes.
+# topic, whose title the help source gives, and Help its contents; Esc (with
+# the keyboard given back to the dialog) cancels, and the viewer is told to
+# quit and goes.
 path_help() {
   local file number title
   file=$(fixture 'b\na\n')
@@ -268,10 +277,15 @@ path_help() {
   [ -n "$title" ] || fail "the help source has no topic $number"
   expect_line "^viewer \"$title\"\$"
   # The viewer opens over the dialog: the dialog is raised and clicked on
-  # its first label, where a click does nothing else.
-  xdotool windowraise "$dialog"
-  xdotool mousemove --window "$dialog" 55 44 click 1
-  wait_until 5 "the dialog to have the keyboard" dialog_focused "$dialog" || return 1
+  # its first label, where a click does nothing else; the focus is back on
+  # key 1's field. Shift+Tab four times reaches Help, which Space presses:
+  # the viewer shows the contents.
+  give_back_dialog "$dialog" || return 1
+  keys shift+Tab shift+Tab shift+Tab shift+Tab space
+  wait_until 20 "the contents" transcript_has '^help "sort\.hlp" contents 0$' || return 1
+  title=$("$build/tools/hlpc" --list resources/help/sort.txt | sed -n 's/^contents //p')
+  wait_until 20 "the viewer's contents" transcript_has "^viewer \"$title\"\$" || return 1
+  give_back_dialog "$dialog" || return 1
   keys Escape
   dialog_ended 2 || return 1
   expect_line '^help "sort\.hlp" quit 0$'
