@@ -116,6 +116,8 @@ std::string LoadFile(const std::string &path, const std::string &name);
 // with one, then each line with its own line end. A file loaded and saved
 // unchanged gets the same bytes. Returns "" or the reason it could not.
 std::string SaveFile(const std::string &path);
+// The bytes SaveFile writes for a buffer.
+std::string FileBytes(int buffer);
 
 // ---- What the extension did ------------------------------------------------------
 

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <limits>
 
 #if defined(__linux__)
@@ -102,23 +103,41 @@ std::string LoadFile(const std::string &path, const std::string &name) {
   return "";
 }
 
-std::string SaveFile(const std::string &path) {
-  const detail::Buffer &buffer = detail::CurrentForSetup();
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) return "cannot write " + path;
-  // Written in chunks of about kSaveChunk bytes: few writes, little memory.
+// Hands the bytes a file of buffer holds to write, in chunks of about a
+// megabyte: few writes, little memory. Stops early when write returns false.
+static void WriteFileBytes(const detail::Buffer &buffer,
+                           const std::function<bool(const std::string &)> &write) {
   constexpr size_t kSaveChunk = 1 << 20;
   std::string chunk;
   chunk.reserve(kSaveChunk * 2);
   if (buffer.byteOrderMark) chunk += kByteOrderMark;
-  for (size_t k = 0; k < buffer.pieces.size() && out; k++) {
+  for (size_t k = 0; k < buffer.pieces.size(); k++) {
     if (k > 0) chunk += buffer.pieces.crlf(k - 1) ? "\r\n" : "\n";
     chunk += buffer.pieces.at(k);
     if (chunk.size() < kSaveChunk) continue;
-    out.write(chunk.data(), static_cast<std::streamsize>(chunk.size()));
+    if (!write(chunk)) return;
     chunk.clear();
   }
-  out.write(chunk.data(), static_cast<std::streamsize>(chunk.size()));
+  write(chunk);
+}
+
+std::string FileBytes(int buffer) {
+  std::string bytes;
+  WriteFileBytes(detail::BufferFor(buffer), [&bytes](const std::string &chunk) {
+    bytes += chunk;
+    return true;
+  });
+  return bytes;
+}
+
+std::string SaveFile(const std::string &path) {
+  const detail::Buffer &buffer = detail::CurrentForSetup();
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  if (!out) return "cannot write " + path;
+  WriteFileBytes(buffer, [&out](const std::string &chunk) {
+    out.write(chunk.data(), static_cast<std::streamsize>(chunk.size()));
+    return static_cast<bool>(out);
+  });
   out.close();
   if (!out) return "cannot write " + path;
   return "";

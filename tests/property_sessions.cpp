@@ -52,6 +52,9 @@ bool PlayOne(const Plan &plan, unsigned seed, bool logCalls, Figures &figures, i
   if (const char *folder = std::getenv("LINARR_PROPERTY_WRITE")) {
     std::string base = std::string(folder) + "/" + plan.name;
     std::ofstream(base + ".scn", std::ios::binary) << text;
+    if (plan.fromFile)
+      std::ofstream(std::string(folder) + "/" + property::SubjectFileName(plan), std::ios::binary)
+          << property::SubjectFileBytes(plan);
     std::ofstream out(base + ".out", std::ios::binary);
     for (const std::string &line : verdict.transcript) out << line << '\n';
   }
@@ -64,6 +67,9 @@ bool PlayOne(const Plan &plan, unsigned seed, bool logCalls, Figures &figures, i
                 << text;
   if (const char *keep = std::getenv("LINARR_PROPERTY_KEEP")) {
     std::ofstream(std::string(keep) + "/" + plan.name + ".scn", std::ios::binary) << text;
+    if (plan.fromFile)
+      std::ofstream(std::string(keep) + "/" + property::SubjectFileName(plan), std::ios::binary)
+          << property::SubjectFileBytes(plan);
   }
   return false;
 }

@@ -14,8 +14,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   property::ByteChooser choose(data, size);
-  // Ranges of 65,536 lines take a second each: the property test draws them.
-  property::Plan plan = property::DrawPlan(choose, "fuzz_sort", false);
+  // Ranges of 65,536 lines take a second each, and a fuzz target writes no
+  // files: the property test draws both.
+  property::Plan plan = property::DrawPlan(choose, "fuzz_sort", property::DrawOptions{false, false});
   plan.failAllocNth = choose.Chance(60) ? choose.Between(1, 5) : 0;
   property::Expectation expect = property::Expect(plan);
   std::string text = property::ScenarioText(plan, expect);

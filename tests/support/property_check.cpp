@@ -1,7 +1,11 @@
 // Playing and judging property sessions; see property_check.h.
 #include "property_check.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <fstream>
+#include <filesystem>
 #include <map>
 #include <sstream>
 
@@ -212,6 +216,41 @@ void JudgeSourceSelection(Judge &judge, int subject, const Plan &plan, const Exp
   }
 }
 
+// Returns the bytes of a file of rows, each followed by the line end `crlf`
+// gives it, the last only when `ended`; a byte-order mark first when `mark`.
+std::string FileOf(const Lines &rows, const std::vector<bool> &crlf, bool ended, bool mark) {
+  std::string bytes = mark ? "\xEF\xBB\xBF" : "";
+  for (size_t k = 0; k < rows.size(); k++) {
+    bytes += rows[k];
+    if (k + 1 < rows.size() || ended) bytes += crlf.at(k) ? "\r\n" : "\n";
+  }
+  return bytes;
+}
+
+// The loaded file's bytes after the session, as a save would write them:
+// unchanged when nothing was written back; a block's lines keep their line
+// ends; sorted whole lines each get the buffer's line end, and the lines
+// around them keep theirs (after a range that took the last line, the file
+// ends with a line end).
+void JudgeFileBytes(Judge &judge, int subject, const Plan &plan, const Expectation &expect,
+                    const Lines &after) {
+  std::string wanted = SubjectFileBytes(plan);
+  if (expect.sorted && !plan.newBuffer) {
+    std::vector<bool> crlf = plan.lineCrlf;
+    bool ended = plan.lastLineEnded;
+    if (!expect.block) {
+      for (int64_t line = expect.firstLine; line <= expect.lastLine; line++) crlf.at(line - 1) = plan.crlf;
+      if (expect.lastLine == static_cast<int64_t>(plan.lines.size())) ended = true;
+    }
+    if (!judge.Expect(after.size() == crlf.size(), "the loaded file's buffer has another number of lines"))
+      return;
+    wanted = FileOf(after, crlf, ended, plan.byteOrderMark);
+  }
+  std::string saved = editor::FileBytes(subject);
+  judge.Expect(saved == wanted, "a save of the loaded file would write " + editor::Quote(saved) + ", not " +
+                                    editor::Quote(wanted));
+}
+
 // The buffers after the session. Returns the sorted texts in their order
 // (empty when nothing was sorted).
 Lines JudgeBuffers(Judge &judge, const Plan &plan, const Expectation &expect) {
@@ -227,6 +266,7 @@ Lines JudgeBuffers(Judge &judge, const Plan &plan, const Expectation &expect) {
   int subject = buffers[0];
   Lines before = plan.lines.empty() ? Lines{""} : plan.lines;
   Lines after = editor::Lines(subject);
+  if (plan.fromFile) JudgeFileBytes(judge, subject, plan, expect, after);
   judge.Expect(editor::BufferCrlf(subject) == plan.crlf, "the sorted buffer's line-end style changed");
   if (!expect.sorted || plan.newBuffer) {
     JudgeSourceSelection(judge, subject, plan, expect);
@@ -320,6 +360,21 @@ void JudgeCalls(Judge &judge, Verdict &verdict, const Plan &plan, const Expectat
 
 }  // namespace
 
+// Returns the path the session's scenario is read as. A session that loads a
+// file has it written into a folder of this process's own, beside the
+// scenario, so that `load` finds it there.
+static std::string ScenarioPath(const Plan &plan) {
+  if (!plan.fromFile) return plan.name + ".scn";
+  static const std::string folder = [] {
+    std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("linarr-property-" + std::to_string(getpid()));
+    std::filesystem::create_directories(path);
+    return path.string();
+  }();
+  std::ofstream(folder + "/" + SubjectFileName(plan), std::ios::binary) << SubjectFileBytes(plan);
+  return folder + "/" + plan.name + ".scn";
+}
+
 Verdict PlayAndJudge(const Plan &plan, const Expectation &expect, const std::string &text, bool logCalls) {
   Verdict verdict;
   Judge judge(verdict);
@@ -340,7 +395,7 @@ Verdict PlayAndJudge(const Plan &plan, const Expectation &expect, const std::str
   options.loader = &LinkedExtension();
   options.quietProgress = true;
   try {
-    scenario::Scenario parsed = scenario::Parse(text, plan.name + ".scn");
+    scenario::Scenario parsed = scenario::Parse(text, ScenarioPath(plan));
     runner::PhaseTimes times;
     runner::Play(parsed, options, times);
   } catch (const std::exception &failure) {

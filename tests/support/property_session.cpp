@@ -301,7 +301,22 @@ void DrawWrapSession(Chooser &choose, Plan &plan, bool largeRanges) {
 
 }  // namespace
 
-Plan DrawPlan(Chooser &choose, const std::string &name, bool largeRanges) {
+// Makes the sorted buffer a file with mixed line ends: each line's own, the
+// last one perhaps without, and now and then a byte-order mark.
+void DrawFileLineEnds(Chooser &choose, Plan &plan) {
+  plan.fromFile = true;
+  bool mixed = choose.Chance(60);
+  bool style = choose.Chance(50);
+  plan.lineCrlf.clear();
+  for (size_t k = 0; k < plan.lines.size(); k++) plan.lineCrlf.push_back(mixed ? choose.Chance(50) : style);
+  // An empty last line is one only when a line end follows it.
+  plan.lastLineEnded = plan.lines.back().empty() || choose.Chance(60);
+  plan.byteOrderMark = choose.Chance(20);
+  // The style is the first line end's; a file without one has "\n".
+  plan.crlf = (plan.lines.size() > 1 || plan.lastLineEnded) && plan.lineCrlf[0];
+}
+
+Plan DrawPlan(Chooser &choose, const std::string &name, const DrawOptions &options) {
   Plan plan;
   plan.name = name;
   plan.bystander = choose.Chance(15);
@@ -314,7 +329,8 @@ Plan DrawPlan(Chooser &choose, const std::string &name, bool largeRanges) {
   DrawFaults(choose, plan);
   DrawDialog(choose, plan);
   if (choose.Chance(12)) DrawCutSession(choose, plan);
-  if (choose.Below(50) == 0) DrawWrapSession(choose, plan, largeRanges);
+  if (choose.Below(50) == 0) DrawWrapSession(choose, plan, options.largeRanges);
+  if (options.files && !plan.lines.empty() && choose.Chance(15)) DrawFileLineEnds(choose, plan);
   return plan;
 }
 
@@ -498,7 +514,8 @@ void WriteBuffer(std::ostringstream &out, const std::string &name, const std::ve
 }
 
 void WriteTabsAndSelection(std::ostringstream &out, const Plan &plan) {
-  if (plan.crlf) out << "eol crlf\n";
+  // A loaded file's style is its first line end's.
+  if (plan.crlf && !plan.fromFile) out << "eol crlf\n";
   if (plan.customTabs) {
     out << "tabs";
     if (plan.tabs.stops.empty()) out << " " << plan.tabs.interval;
@@ -581,11 +598,25 @@ void WriteRun(std::ostringstream &out, const Plan &plan, const Expectation &expe
 
 }  // namespace
 
+std::string SubjectFileName(const Plan &plan) { return plan.name + ".txt"; }
+
+std::string SubjectFileBytes(const Plan &plan) {
+  std::string bytes = plan.byteOrderMark ? "\xEF\xBB\xBF" : "";
+  for (size_t k = 0; k < plan.lines.size(); k++) {
+    bytes += plan.lines[k];
+    if (k + 1 < plan.lines.size() || plan.lastLineEnded) bytes += plan.lineCrlf[k] ? "\r\n" : "\n";
+  }
+  return bytes;
+}
+
 std::string ScenarioText(const Plan &plan, const Expectation &expect) {
   std::ostringstream out;
   out << "# " << plan.name << ": a random Sort session of the property test.\n";
   if (plan.bystander) WriteBuffer(out, "bystander.txt", plan.bystanderLines);
-  WriteBuffer(out, "subject.txt", plan.lines);
+  if (plan.fromFile)
+    out << "load " << SubjectFileName(plan) << "\n";
+  else
+    WriteBuffer(out, "subject.txt", plan.lines);
   WriteTabsAndSelection(out, plan);
   if (plan.failRegister != 0) out << "fail register " << plan.failRegister << "\n";
   out << "start\n";

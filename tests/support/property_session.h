@@ -99,11 +99,29 @@ struct Plan {
   Ending ending = Ending::SortClick;
   bool retry = false;  // after a failed Sort, Sort again (Expand Tabs off if tabs failed)
   bool unloadAtEnd = false;
+  // The sorted buffer loaded from a file whose lines end each in its own way
+  // ("\n" or "\r\n", the first deciding the style), with or without a
+  // byte-order mark and a line end after the last line.
+  bool fromFile = false;
+  std::vector<bool> lineCrlf;  // the line end after each line is "\r\n"
+  bool lastLineEnded = true;
+  bool byteOrderMark = false;
 };
 
-// Draws a session; now and then one at the edge of a width, with ranges of
-// 65,536 lines and more only when largeRanges is set (they take a second).
-Plan DrawPlan(Chooser &chooser, const std::string &name, bool largeRanges = true);
+// What a session may reach: ranges of 65,536 lines and more take a second
+// each, and a loaded file needs a folder to write it to.
+struct DrawOptions {
+  bool largeRanges = true;
+  bool files = true;
+};
+
+// Draws a session; now and then one at the edge of a width, or one whose
+// buffer is loaded from a file, as options allow.
+Plan DrawPlan(Chooser &chooser, const std::string &name, const DrawOptions &options = DrawOptions());
+
+// The name and the bytes of the file a fromFile session loads.
+std::string SubjectFileName(const Plan &plan);
+std::string SubjectFileBytes(const Plan &plan);
 
 // ---- Expected outcome -----------------------------------------------------------
 
