@@ -27,19 +27,7 @@ printf '%s\n' '# stock, by count: count, fruit, packing, where it is kept' \
 
 # shellcheck source=scripts/wine-env.sh
 source scripts/wine-env.sh
-linpad_pid=""
-stop_all() {
-  if [ -n "$linpad_pid" ]; then
-    kill "$linpad_pid" 2>/dev/null || true
-    wait "$linpad_pid" 2>/dev/null || true
-  fi
-  wine_stop
-}
-trap stop_all EXIT
-trap 'exit 130' INT TERM HUP
-wine_start_display
-wine_prepare_prefix "$root/$build/wineprefix"
-wine_start_server
+wine_start_session "$root/$build/wineprefix"
 
 # wait_for SECONDS PATTERN: waits for a visible window whose title matches.
 wait_for() {
@@ -60,7 +48,7 @@ picture() {
 }
 
 timeout -k 5 120 wine "$build/linpad.exe" "$(wine_windows_path "$file")" &
-linpad_pid=$!
+wine_program_pid=$!
 wait_for 30 ' - Linpad$'
 xdotool mousemove --window "$window" 300 300 click 1
 xdotool key --delay 40 ctrl+Home Down shift+Down shift+Down shift+Down shift+Down shift+Down

@@ -50,25 +50,13 @@ if [ -z "$virtual" ]; then
   exec wine "$build/linpad.exe" "${arguments[@]}"
 fi
 
-linpad_pid=""
-stop_all() {
-  if [ -n "$linpad_pid" ]; then
-    kill "$linpad_pid" 2>/dev/null || true
-    wait "$linpad_pid" 2>/dev/null || true
-  fi
-  wine_stop
-}
-trap stop_all EXIT
-trap 'exit 130' INT TERM HUP
-wine_start_display
-wine_prepare_prefix "$root/$build/wineprefix"
-wine_start_server
+wine_start_session "$root/$build/wineprefix"
 timeout -k 5 120 wine "$build/linpad.exe" "${arguments[@]}" &
-linpad_pid=$!
+wine_program_pid=$!
 for ((k = 0; k < 300; k++)); do
   window=$(xdotool search --onlyvisible --name ' - Linpad$' 2>/dev/null | head -n 1) || true
   [ -z "$window" ] || break
-  kill -0 "$linpad_pid" 2>/dev/null || { echo "linpad.sh: Linpad ended before its window showed" >&2; exit 1; }
+  kill -0 "$wine_program_pid" 2>/dev/null || { echo "linpad.sh: Linpad ended before its window showed" >&2; exit 1; }
   sleep 0.1
 done
 [ -n "$window" ] || { echo "linpad.sh: no Linpad window within 30 s" >&2; exit 1; }

@@ -116,3 +116,33 @@ wine_stop() {
     wine_xvfb_pid=""
   fi
 }
+
+# The program a script started under Wine in the background, empty for none:
+# wine_stop_session stops it before Wine and Xvfb.
+wine_program_pid=""
+
+# Stops the program in wine_program_pid, if one runs.
+wine_stop_program() {
+  if [ -n "$wine_program_pid" ]; then
+    kill "$wine_program_pid" 2>/dev/null || true
+    wait "$wine_program_pid" 2>/dev/null || true
+    wine_program_pid=""
+  fi
+}
+
+# Stops the program in wine_program_pid, then what wine_start_session
+# started.
+wine_stop_session() {
+  wine_stop_program
+  wine_stop
+}
+
+# Starts a virtual display, the prefix PREFIX and its Wine server, and has
+# the script's exit stop them all (wine_stop_session).
+wine_start_session() {
+  trap wine_stop_session EXIT
+  trap 'exit 130' INT TERM HUP
+  wine_start_display
+  wine_prepare_prefix "$1"
+  wine_start_server
+}

@@ -26,20 +26,7 @@ mkdir -p "$work"
 
 # shellcheck source=scripts/wine-env.sh
 source scripts/wine-env.sh
-linpad_pid=""
-# Stops a Linpad that a failed path left running, then Wine and Xvfb.
-stop_all() {
-  if [ -n "$linpad_pid" ]; then
-    kill "$linpad_pid" 2>/dev/null || true
-    wait "$linpad_pid" 2>/dev/null || true
-  fi
-  wine_stop
-}
-trap stop_all EXIT
-trap 'exit 130' INT TERM HUP
-wine_start_display
-wine_prepare_prefix "$root/$build/wineprefix"
-wine_start_server
+wine_start_session "$root/$build/wineprefix"
 
 failures=0
 fail() {
@@ -76,7 +63,7 @@ transcript_has() { grep -qE "$1" "$transcript"; }
 # True when the file holds exactly the bytes of the other.
 same_bytes() { cmp -s "$1" "$2"; }
 # True once Linpad has exited.
-linpad_gone() { ! kill -0 "$linpad_pid" 2>/dev/null; }
+linpad_gone() { ! kill -0 "$wine_program_pid" 2>/dev/null; }
 
 # Sends keys to the window that has the keyboard, a little apart.
 keys() { xdotool key --delay 40 "$@"; }
@@ -93,7 +80,7 @@ start_linpad() {
   # timeout itself is the background job, so that its pid stops the run.
   timeout -k 5 300 wine "$build/linpad.exe" --transcript "$(wine_windows_path "$transcript")" "$@" \
     "$(wine_windows_path "$file")" >"$work/$path_name.out" 2>&1 &
-  linpad_pid=$!
+  wine_program_pid=$!
   wait_until 30 "Linpad's window" find_window ' - Linpad$' || return 1
   linpad_window=$window
   wait_until 20 "the extension to register" transcript_has '^register 1063 ' || return 1
@@ -146,8 +133,8 @@ close_linpad() {
     wait_until 20 "the question to go" no_window '^Linpad$' || return 1
   done
   wait_until 30 "Linpad to exit" linpad_gone || return 1
-  wait "$linpad_pid" || fail "linpad.exe exited with status $?"
-  linpad_pid=""
+  wait "$wine_program_pid" || fail "linpad.exe exited with status $?"
+  wine_program_pid=""
   transcript_has '^event 1063 = 0 ".*\\\\LINARR\.DLL"$' || fail "no unload event naming the library"
   transcript_has '^unload$' || fail "the library was not unloaded"
   transcript_has '^message "Sort Unloaded!"$' || fail "the extension did not hear it is unloaded"
@@ -411,7 +398,7 @@ path_bad_extension() {
     transcript=$work/$path_name.transcript
     timeout -k 5 300 wine "$build/linpad.exe" --transcript "$(wine_windows_path "$transcript")" \
       --extension "$library" "$(wine_windows_path "$file")" >"$work/$path_name.out" 2>&1 &
-    linpad_pid=$!
+    wine_program_pid=$!
     wait_until 30 "the message box about $library" find_window '^Linpad$' || return 1
     keys Return
     wait_until 30 "Linpad's window" find_window "^$path_name.txt - Linpad\$" || return 1
@@ -422,8 +409,8 @@ path_bad_extension() {
     save_and_expect "$file" "$expected" || return 1
     keys alt+F4
     wait_until 30 "Linpad to exit" linpad_gone || return 1
-    wait "$linpad_pid" || fail "linpad.exe exited with status $?"
-    linpad_pid=""
+    wait "$wine_program_pid" || fail "linpad.exe exited with status $?"
+    wine_program_pid=""
     transcript_has '^(register|unload)' && fail "something was registered or unloaded with $library"
     printf 'b\n' >"$file"
   done
@@ -481,11 +468,7 @@ for path_name in "${selected[@]}"; do
   before=$failures
   if ! "path_$path_name"; then
     fail "did not finish"
-    if [ -n "$linpad_pid" ]; then
-      kill "$linpad_pid" 2>/dev/null || true
-      wait "$linpad_pid" 2>/dev/null || true
-      linpad_pid=""
-    fi
+    wine_stop_program
     echo "--- transcript of $path_name:" >&2
     tail -n 30 "$work/$path_name.transcript" >&2 2>/dev/null || true
   fi
