@@ -28,18 +28,6 @@ bool Running = false;
 // A published command and _init take and return nothing.
 typedef void (*CommandProc)(void);
 
-// The system's text for the last error, without its line end.
-std::string LastErrorText() {
-  DWORD code = GetLastError();
-  char text[256] = "";
-  FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0, text,
-                 sizeof text, nullptr);
-  std::string result = text;
-  while (!result.empty() && (result.back() == '\n' || result.back() == '\r' || result.back() == ' '))
-    result.pop_back();
-  return "error " + std::to_string(code) + (result.empty() ? "" : ": " + result);
-}
-
 // The name of the command a prototype publishes, or "" when the prototype
 // is not a command: a command is a function name alone, or "void NAME".
 std::string CommandName(const std::string &prototype) {
@@ -113,7 +101,7 @@ bool LoadExtension(const std::string &path) {
   ModulePath = path;
   Module = LoadLibraryA(path.c_str());
   if (!Module) {
-    Ask("The extension " + path + " could not be loaded (" + LastErrorText() +
+    Ask("The extension " + path + " could not be loaded (" + standin::win32::ErrorText(GetLastError()) +
             ").\n\nLinpad goes on without it.",
         MB_OK | MB_ICONERROR);
     return false;

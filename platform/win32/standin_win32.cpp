@@ -25,6 +25,8 @@ Faults FaultSwitches;
 // The modules LoadModule loaded and FreeModule has not freed.
 std::vector<HMODULE> LoadedModules;
 
+}  // namespace
+
 // The system's text for an error code, without its line end.
 std::string ErrorText(DWORD code) {
   char text[256] = "";
@@ -35,8 +37,6 @@ std::string ErrorText(DWORD code) {
     result.pop_back();
   return "error " + std::to_string(code) + (result.empty() ? "" : ": " + result);
 }
-
-}  // namespace
 
 void Fail(const char *format, ...) {
   std::cout.flush();  // what the transcript has buffered goes out before the report

@@ -26,6 +26,9 @@ namespace standin::win32 {
 // with exit status 70.
 [[noreturn]] void Fail(const char *format, ...) __attribute__((format(printf, 1, 2)));
 
+// Returns "error CODE: the system's text for it", without its line end.
+std::string ErrorText(DWORD code);
+
 // ---- The host's main window and the modal loops ----------------------------
 
 // The host's main window, created on first use: the owner of the dialog and
