@@ -212,6 +212,22 @@ class OrderingDifferentialTest : public EngineTest {
     return sorted;
   }
 
+  // Returns a case of the settings' keys over `size` random lines of their
+  // content in `shape`, named after them, the shape and `suffix`. (A
+  // template, as the Settings of the cases are declared after the fixture.)
+  template <typename KeySettings>
+  Case DrawCase(const KeySettings &settings, Shape shape, size_t size, std::mt19937 &random,
+                const std::string &suffix = "") {
+    Case c;
+    c.what = std::string(settings.what) + ", " + ShapeName(shape) + suffix;
+    c.key1 = settings.key1;
+    c.key2 = settings.key2;
+    c.expandTabs = settings.expandTabs;
+    c.lines = RandomLines(settings.content, size, random);
+    MakeShape(c, shape, random);
+    return c;
+  }
+
   // Gives the case's lines the shape.
   void MakeShape(Case &c, Shape shape, std::mt19937 &random) {
     std::vector<std::string> &lines = c.lines;
@@ -369,13 +385,7 @@ TEST_F(OrderingDifferentialTest, SameOrderTextsAndTicksOnEveryShapeAndKey) {
     editor::SetTabs(1 + random() % 8);
     for (Shape shape : kShapes) {
       for (size_t size : sizes) {
-        Case c;
-        c.what = std::string(settings.what) + ", " + ShapeName(shape);
-        c.key1 = settings.key1;
-        c.key2 = settings.key2;
-        c.expandTabs = settings.expandTabs;
-        c.lines = RandomLines(settings.content, size, random);
-        MakeShape(c, shape, random);
+        Case c = DrawCase(settings, shape, size, random);
         ExpectSameOrdering(c, static_cast<SortCount>(random() % 51), static_cast<SortCount>(random() % 8));
         ReleaseTables();
         if (HasFailure()) return;
@@ -394,13 +404,7 @@ TEST_F(OrderingDifferentialTest, SameOrderOnLargerInputs) {
   const Settings &descendingAlone = SettingsNamed("raw text key alone, descending");
   for (const Settings *settings : {&text, &numbers, &tabs, &longs, &textAlone, &descendingAlone}) {
     for (Shape shape : kShapes) {
-      Case c;
-      c.what = std::string(settings->what) + ", " + ShapeName(shape);
-      c.key1 = settings->key1;
-      c.key2 = settings->key2;
-      c.expandTabs = settings->expandTabs;
-      c.lines = RandomLines(settings->content, settings->content == Content::Long ? 300 : 700, random);
-      MakeShape(c, shape, random);
+      Case c = DrawCase(*settings, shape, settings->content == Content::Long ? 300 : 700, random);
       ExpectSameOrdering(c, static_cast<SortCount>(random() % 51), static_cast<SortCount>(random() % 8));
       ReleaseTables();
       if (HasFailure()) return;
@@ -443,13 +447,7 @@ TEST_F(OrderingDifferentialTest, SameOrderWhereTheQuicksortRanksARange) {
       for (size_t size : {70, 250}) {
         // Long lines make the reference slow: one size is enough for them.
         if (settings.content == Content::Long && size > 70) continue;
-        Case c;
-        c.what = std::string(settings.what) + ", " + ShapeName(shape);
-        c.key1 = settings.key1;
-        c.key2 = settings.key2;
-        c.expandTabs = settings.expandTabs;
-        c.lines = RandomLines(settings.content, size, random);
-        MakeShape(c, shape, random);
+        Case c = DrawCase(settings, shape, size, random);
         ExpectSameOrdering(c, static_cast<SortCount>(random() % 51), static_cast<SortCount>(random() % 8));
         ReleaseTables();
         if (HasFailure()) return;
@@ -476,14 +474,8 @@ TEST_F(OrderingDifferentialTest, SameOrderWhenEveryRangeIsRanked) {
           // Long lines make the reference slow: shorter ranges for them,
           // and only the mix of searching and scanning.
           if (settings.content == Content::Long && (size > 24 || linesPerPass != 4)) continue;
-          Case c;
-          c.what = std::string(settings.what) + ", " + ShapeName(shape) + ", lines per pass " +
-                   std::to_string(linesPerPass);
-          c.key1 = settings.key1;
-          c.key2 = settings.key2;
-          c.expandTabs = settings.expandTabs;
-          c.lines = RandomLines(settings.content, size, random);
-          MakeShape(c, shape, random);
+          Case c =
+              DrawCase(settings, shape, size, random, ", lines per pass " + std::to_string(linesPerPass));
           ExpectSameOrdering(c, static_cast<SortCount>(random() % 51), static_cast<SortCount>(random() % 8));
           ReleaseTables();
           if (HasFailure()) return;
