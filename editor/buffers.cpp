@@ -1,6 +1,8 @@
 // Setting up buffers and selections from a test or a scenario, and looking at
 // them afterwards.
+#include "chunkwriter.h"
 #include "hoststate.h"
+#include "platform/transcriptruns.h"
 
 namespace editor {
 
@@ -131,18 +133,36 @@ static std::string DumpHeading(const Buffer &buffer) {
          std::to_string(s.lastColumn);
 }
 
+void DumpBuffersInRuns(const std::function<void(std::string_view lines)> &emitRun) {
+  ChunkWriter runs([&emitRun](std::string_view run) {
+    emitRun(run);
+    return true;
+  });
+  for (const auto &buffer : State().buffers) {
+    runs.Append({DumpHeading(*buffer), "\n"});
+    // Pieces are lines but for the last one, which is what follows the last
+    // line end and is printed only when it holds text (as LineCount counts).
+    size_t lines = static_cast<size_t>(detail::LineCount(*buffer));
+    buffer->pieces.forEach([&runs, &lines](const StoredLine &piece) {
+      if (lines == 0) return;
+      lines--;
+      if (piece.text.empty())
+        runs.Append("|\n");
+      else
+        runs.Append({"| ", piece.text, "\n"});
+    });
+  }
+  runs.Finish();
+}
+
 void DumpBuffers(const std::function<void(const std::string &line)> &emit) {
   std::string line;
-  for (const auto &buffer : State().buffers) {
-    emit(DumpHeading(*buffer));
-    HostLong count = detail::LineCount(*buffer);
-    for (HostLong k = 0; k < count; k++) {
-      std::string_view text = buffer->pieces.at(static_cast<size_t>(k));
-      line.assign(text.empty() ? "|" : "| ");
-      line += text;
+  DumpBuffersInRuns([&emit, &line](std::string_view run) {
+    transcript::ForEachLineOfRun(run, [&emit, &line](std::string_view text) {
+      line.assign(text);
       emit(line);
-    }
-  }
+    });
+  });
 }
 
 }  // namespace editor

@@ -21,6 +21,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/widths.h"
@@ -206,6 +207,10 @@ std::string Unquote(const std::string &text, size_t &pos);
 // selection; ` current` only for the current buffer), then each line as
 // `| text`, or `|` alone for an empty line.
 void DumpBuffers(const std::function<void(const std::string &line)> &emit);
+// Gives emitRun the same lines, each ended by "\n", gathered into runs of
+// about a megabyte: a print of a million lines takes fifty calls, not a
+// million.
+void DumpBuffersInRuns(const std::function<void(std::string_view lines)> &emitRun);
 
 }  // namespace editor
 

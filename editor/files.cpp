@@ -9,6 +9,7 @@
 #include <sys/mman.h>
 #endif
 
+#include "chunkwriter.h"
 #include "hoststate.h"
 
 namespace editor {
@@ -104,26 +105,24 @@ std::string LoadFile(const std::string &path, const std::string &name) {
 }
 
 // Hands the bytes a file of buffer holds to write, in chunks of about a
-// megabyte: few writes, little memory. Stops early when write returns false.
-static void WriteFileBytes(const detail::Buffer &buffer,
-                           const std::function<bool(const std::string &)> &write) {
-  constexpr size_t kSaveChunk = 1 << 20;
-  std::string chunk;
-  chunk.reserve(kSaveChunk * 2);
-  if (buffer.byteOrderMark) chunk += kByteOrderMark;
-  for (size_t k = 0; k < buffer.pieces.size(); k++) {
-    if (k > 0) chunk += buffer.pieces.crlf(k - 1) ? "\r\n" : "\n";
-    chunk += buffer.pieces.at(k);
-    if (chunk.size() < kSaveChunk) continue;
-    if (!write(chunk)) return;
-    chunk.clear();
-  }
-  write(chunk);
+// megabyte (ChunkWriter): few writes, little memory. Stops early when write
+// returns false.
+static void WriteFileBytes(const detail::Buffer &buffer, const std::function<bool(std::string_view)> &write) {
+  ChunkWriter chunks(write);
+  if (buffer.byteOrderMark) chunks.Append(kByteOrderMark);
+  // Each line end belongs to the piece before it, and the last piece has none.
+  const StoredLine *before = nullptr;
+  buffer.pieces.forEach([&chunks, &before](const StoredLine &piece) {
+    if (before != nullptr) chunks.Append(before->crlf ? std::string_view("\r\n") : std::string_view("\n"));
+    chunks.Append(piece.text);
+    before = &piece;
+  });
+  chunks.Finish();
 }
 
 std::string FileBytes(int buffer) {
   std::string bytes;
-  WriteFileBytes(detail::BufferFor(buffer), [&bytes](const std::string &chunk) {
+  WriteFileBytes(detail::BufferFor(buffer), [&bytes](std::string_view chunk) {
     bytes += chunk;
     return true;
   });
@@ -134,7 +133,7 @@ std::string SaveFile(const std::string &path) {
   const detail::Buffer &buffer = detail::CurrentForSetup();
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   if (!out) return "cannot write " + path;
-  WriteFileBytes(buffer, [&out](const std::string &chunk) {
+  WriteFileBytes(buffer, [&out](std::string_view chunk) {
     out.write(chunk.data(), static_cast<std::streamsize>(chunk.size()));
     return static_cast<bool>(out);
   });

@@ -42,6 +42,14 @@ class LineStore {
   // Makes the line end after line i (below size()) "\r\n" or "\n".
   void setCrlf(size_t i, bool crlf) { slots_[Slot(i)].crlf = crlf; }
 
+  // Calls visit(line) for every StoredLine in order, without looking each
+  // one up: for a save or a print of the whole store.
+  template <typename Visit>
+  void forEach(Visit visit) const {
+    for (size_t k = 0; k < gapStart_; k++) visit(slots_[k]);
+    for (size_t k = gapStart_ + gapLength_; k < slots_.size(); k++) visit(slots_[k]);
+  }
+
   // Inserts a line before line i (i == size() appends), followed by the line
   // end crlf chooses.
   void insert(size_t i, std::string_view line, bool crlf = false) {

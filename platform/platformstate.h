@@ -116,6 +116,7 @@ struct State {
   bool failNextDialog = false;
   size_t comboItemLimit = std::numeric_limits<size_t>::max();
   EventSink sink;
+  EventRunSink runSink;
   ModalDriver driver;
 };
 

@@ -16,6 +16,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "resources.h"
@@ -36,6 +37,15 @@ void SetEventSink(EventSink sink);
 // Sends one line to the sink (the editor uses this too, so that both stand-ins
 // write one transcript in order).
 void Emit(const std::string &line);
+// Receives runs of whole lines, each ended by "\n" (platform/transcriptruns.h),
+// in one piece: set by a host process whose transcript takes them so, as
+// linhost's standard output does.
+using EventRunSink = std::function<void(std::string_view lines)>;
+void SetEventRunSink(EventRunSink sink);
+// Sends a run of whole lines, such as a buffer's text, to the run sink in one
+// piece, or to the sink line by line when no run sink is set. Fails loudly
+// when the run does not end with a line end.
+void EmitLines(std::string_view lines);
 
 // Returns text in double quotes, with C escapes: \" \\ \t \r \n and \xHH
 // (two upper-case hex digits) for other bytes below 0x20 and from 0x7f.

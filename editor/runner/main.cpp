@@ -133,6 +133,13 @@ void FreshHost(const runner::Options &options) {
     bool bulk = (!line.empty() && line[0] == '|') || line.compare(0, 7, "cursor ") == 0;
     if (!bulk) std::cout.flush();
   });
+  // Runs (a buffer's text) go to the stream's buffer whole, unflushed like
+  // a buffer's lines; a brief transcript takes them line by line, to leave
+  // some out.
+  if (brief) return;
+  standin::SetEventRunSink([](std::string_view lines) {
+    std::cout.rdbuf()->sputn(lines.data(), static_cast<std::streamsize>(lines.size()));
+  });
 }
 
 // Prints where the time of one scenario went, phase by phase, and in all,

@@ -248,7 +248,7 @@ void Player::Unload() {
 }
 
 void Player::DumpBuffers() {
-  editor::DumpBuffers([](const std::string &line) { standin::Emit(line); });
+  editor::DumpBuffersInRuns([](std::string_view lines) { standin::EmitLines(lines); });
 }
 
 // Seconds since start.

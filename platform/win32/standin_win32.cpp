@@ -12,14 +12,17 @@
 #include <iostream>
 
 #include "quote.h"
+#include "transcriptruns.h"
 #include "win32standin.h"
 
 namespace standin::win32 {
 
 namespace {
 
-// Where the transcript lines go. Set by the host process.
+// Where the transcript lines go, and the runs of them when the host process
+// takes runs. Set by the host process.
 EventSink Sink;
+EventRunSink RunSink;
 // The fault switches; consumed by the recorders, cleared by Reset.
 Faults FaultSwitches;
 // The modules LoadModule loaded and FreeModule has not freed.
@@ -63,6 +66,14 @@ void SetEventSink(EventSink sink) { Sink = std::move(sink); }
 void Emit(const std::string &line) {
   if (line.find('\n') != std::string::npos) Fail("Emit: transcript line holds a line end: %s", line.c_str());
   if (Sink) Sink(line);
+}
+
+void SetEventRunSink(EventRunSink sink) { RunSink = std::move(sink); }
+
+void EmitLines(std::string_view lines) {
+  if (!transcript::IsRun(lines)) Fail("EmitLines: the last transcript line has no line end");
+  if (RunSink) return RunSink(lines);
+  transcript::ForEachLineOfRun(lines, [](std::string_view line) { Emit(std::string(line)); });
 }
 
 std::string Quote(const std::string &text) { return transcript::Quote(text); }
@@ -109,6 +120,7 @@ void Reset() {
   FaultSwitches = Faults{};
   ForgetCursors();
   Sink = nullptr;
+  RunSink = nullptr;
   SetModalDriver(nullptr);
 }
 
