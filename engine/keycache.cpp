@@ -133,17 +133,3 @@ SortFlag CachedLineIsComparable(SortIndex x) {
   return LineHasKey(x, &SortState.Key1, KeySlices1, SortState.NumericKeys1) &&
          LineHasKey(x, &SortState.Key2, KeySlices2, SortState.NumericKeys2);
 }
-
-// Exchanges entries i and j of an array of slices, when there is one.
-static void ExchangeSlices(KeySlice *slices, SortIndex i, SortIndex j) {
-  if (slices == NULL) return;
-  KeySlice slice = slices[i];
-  slices[i] = slices[j];
-  slices[j] = slice;
-}
-
-void SwapCachedLines(SortIndex i, SortIndex j) {
-  SwapLines(i, j);
-  ExchangeSlices(KeySlices1, i, j);
-  ExchangeSlices(KeySlices2, i, j);
-}

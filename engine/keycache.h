@@ -11,6 +11,7 @@
 
 #include "../host/widths.h"
 #include "keyslices.h"
+#include "linecompare.h"
 #include "sortstate.h"
 
 // The key cache's slices of key 1 and key 2, in LineTable order, moved along
@@ -71,8 +72,20 @@ static inline int CompareCachedLines(SortIndex a, SortIndex b) {
   return result;
 }
 
+// Exchanges entries i and j of an array of slices, when there is one.
+static inline void ExchangeSlices(KeySlice *slices, SortIndex i, SortIndex j) {
+  if (slices == NULL) return;
+  KeySlice slice = slices[i];
+  slices[i] = slices[j];
+  slices[j] = slice;
+}
+
 // Exchanges entries i and j of the LineTable, of each present
-// NumericKeyArray and of the cache's slices.
-void SwapCachedLines(SortIndex i, SortIndex j);
+// NumericKeyArray and of the cache's slices. Inline, as SwapLines is.
+static inline void SwapCachedLines(SortIndex i, SortIndex j) {
+  SwapLines(i, j);
+  ExchangeSlices(KeySlices1, i, j);
+  ExchangeSlices(KeySlices2, i, j);
+}
 
 #endif

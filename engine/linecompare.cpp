@@ -1,8 +1,9 @@
 // The comparison and the exchange of two captured lines, as the ordering's
 // rule defines them: CompareLines by key 1 and then key 2, each key's text
 // described in place and copied nowhere (keyslices.h) or its number read from
-// its NumericKeyArray; SwapLines moving the NumericKeyArray entries along with
-// their lines. The key cache (keycache.h) gives the same answers faster.
+// its NumericKeyArray; SwapLines (inline, in linecompare.h) moving the
+// NumericKeyArray entries along with their lines. The key cache (keycache.h)
+// gives the same answers faster.
 #include "linecompare.h"
 
 #include <assert.h>
@@ -47,21 +48,4 @@ int CompareLines(SortIndex a, SortIndex b) {
   if (consultKey2 && KeyIsActive(&SortState.Key2))
     result = DirectedKeyOrder(a, b, &SortState.Key2, SortState.NumericKeys2);
   return result;
-}
-
-// Exchanges entries i and j of a NumericKeyArray.
-static void SwapValues(double *values, SortIndex i, SortIndex j) {
-  assert(values != NULL);
-  double value = values[i];
-  values[i] = values[j];
-  values[j] = value;
-}
-
-void SwapLines(SortIndex i, SortIndex j) {
-  assert(i != j);
-  const char *line = SortState.LineTable[i];
-  SortState.LineTable[i] = SortState.LineTable[j];
-  SortState.LineTable[j] = line;
-  if (SortState.Key1.Numeric) SwapValues(SortState.NumericKeys1, i, j);
-  if (SortState.Key2.Numeric) SwapValues(SortState.NumericKeys2, i, j);
 }

@@ -12,7 +12,9 @@
 // decreasing order are finished in linear time (orderedranges.cpp), and a
 // range whose partitions keep splitting off almost nothing is ranked once,
 // so that each of its partitions costs time in its passes rather than its
-// length (rankedranges.cpp). None of them changes what is observed: the
+// length (rankedranges.cpp); a partition on a text key 1 alone compares its
+// lines with the pivot a block at a time, without a mispredicted branch per
+// comparison (blockpartition.cpp). None of them changes what is observed: the
 // order, the exchanges, the progress texts and the cursor steps are those
 // of the quicksort as it is written here.
 #include "ordering.h"
@@ -20,6 +22,7 @@
 #include <assert.h>
 
 #include "../host/hostapi.h"
+#include "blockpartition.h"
 #include "keycache.h"
 #include "keys.h"
 #include "orderedranges.h"
@@ -63,6 +66,7 @@ static SortIndex PartitionOnTextKey1(SortIndex low, SortIndex high) {
 // Returns the index where the pivot line ends: every line before it is not
 // greater, every line after it is not less.
 static SortIndex PartitionLines(SortIndex low, SortIndex high) {
+  if (CanPartitionInBlocks(low, high)) return PartitionInBlocks(low, high);
   if (OnlyTextKey1()) return PartitionOnTextKey1(low, high);
   SortIndex i = low;
   SortIndex j = high;

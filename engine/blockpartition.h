@@ -1,0 +1,23 @@
+// The quicksort's partition over a text key 1 alone, in blocks: the same
+// passes, exchanges and cursor steps as the partition as written, without a
+// mispredicted branch for nearly every comparison.
+#ifndef LINARR_ENGINE_BLOCKPARTITION_H
+#define LINARR_ENGINE_BLOCKPARTITION_H
+
+#include "../host/widths.h"
+
+// The shortest range partitioned in blocks; shorter ones take the partition
+// as written, for which the blocks' setup would cost more than it saves.
+#define BLOCK_PARTITION_MINIMUM_LINES 32
+
+// Returns nonzero when PartitionInBlocks may take low to high: the key cache
+// is held with key 1 as its only key, a text key, every line has its key
+// text, and the range is long enough.
+SortFlag CanPartitionInBlocks(SortIndex low, SortIndex high);
+
+// Partitions entries low to high around the line at high as the quicksort's
+// partition does, when CanPartitionInBlocks holds. Returns where the pivot
+// line ends.
+SortIndex PartitionInBlocks(SortIndex low, SortIndex high);
+
+#endif
