@@ -26,22 +26,32 @@
 // Lines compared with the pivot at a time on each side.
 #define PARTITION_BLOCK_LINES 128
 
-// The pivot's key 1 slice and direction for one partition.
+// The pivot's key 1 for one partition: its number or its slice, and the
+// key's kind and direction.
+static double PivotValue;
 static KeySlice PivotSlice;
+static SortFlag PivotNumeric;
 static SortFlag PivotAscending;
 
 SortFlag CanPartitionInBlocks(SortIndex low, SortIndex high) {
-  return KeyCacheHeld && KeySlices1 != NULL && !KeyIsActive(&SortState.Key2) && !KeyCacheHasIncomparable &&
-         (SortCount)(high - low + 1) >= BLOCK_PARTITION_MINIMUM_LINES;
+  const KeySpec *key = &SortState.Key1;
+  SortFlag cached = key->Numeric ? SortState.NumericKeys1 != NULL : KeySlices1 != NULL;
+  return KeyCacheHeld && cached && KeyIsActive(key) && !KeyIsActive(&SortState.Key2) &&
+         !KeyCacheHasIncomparable && (SortCount)(high - low + 1) >= BLOCK_PARTITION_MINIMUM_LINES;
 }
 
-// Returns the order of line x against the pivot in key 1's direction: the
-// packed first bytes decide nearly always, and only equal ones compare the
-// rest.
+// Returns the order of line x against the pivot in key 1's direction. Of a
+// text key the packed first bytes decide nearly always, and only equal ones
+// compare the rest.
 static inline int OrderAgainstPivot(SortIndex x) {
-  const KeySlice *slice = &KeySlices1[x];
-  int order = (slice->Prefix > PivotSlice.Prefix) - (slice->Prefix < PivotSlice.Prefix);
-  if (slice->Prefix == PivotSlice.Prefix) order = KeySliceOrder(slice, &PivotSlice);
+  int order;
+  if (PivotNumeric) {
+    order = NumberOrder(SortState.NumericKeys1[x], PivotValue);
+  } else {
+    const KeySlice *slice = &KeySlices1[x];
+    order = (slice->Prefix > PivotSlice.Prefix) - (slice->Prefix < PivotSlice.Prefix);
+    if (slice->Prefix == PivotSlice.Prefix) order = KeySliceOrder(slice, &PivotSlice);
+  }
   return PivotAscending ? order : -order;
 }
 
@@ -105,7 +115,11 @@ static SortIndex NextLesserLine(struct SideNotes *side, SortIndex low) {
 }
 
 SortIndex PartitionInBlocks(SortIndex low, SortIndex high) {
-  PivotSlice = KeySlices1[high];
+  PivotNumeric = SortState.Key1.Numeric;
+  if (PivotNumeric)
+    PivotValue = SortState.NumericKeys1[high];
+  else
+    PivotSlice = KeySlices1[high];
   PivotAscending = SortState.Key1.Ascending;
   struct SideNotes below = {{0}, 0, 0, low};
   struct SideNotes above = {{0}, 0, 0, (SortIndex)(high - 1)};

@@ -1,4 +1,4 @@
-// The quicksort's partition over a text key 1 alone, in blocks: the same
+// The quicksort's partition over key 1 alone, in blocks: the same
 // passes, exchanges and cursor steps as the partition as written, without a
 // mispredicted branch for nearly every comparison.
 #ifndef LINARR_ENGINE_BLOCKPARTITION_H
@@ -11,8 +11,8 @@
 #define BLOCK_PARTITION_MINIMUM_LINES 32
 
 // Returns nonzero when PartitionInBlocks may take low to high: the key cache
-// is held with key 1 as its only key, a text key, every line has its key
-// text, and the range is long enough.
+// is held, key 1 is the only active key, every line has its key text or a
+// number for it, and the range is long enough.
 SortFlag CanPartitionInBlocks(SortIndex low, SortIndex high);
 
 // Partitions entries low to high around the line at high as the quicksort's

@@ -12,7 +12,7 @@
 // decreasing order are finished in linear time (orderedranges.cpp), and a
 // range whose partitions keep splitting off almost nothing is ranked once,
 // so that each of its partitions costs time in its passes rather than its
-// length (rankedranges.cpp); a partition on a text key 1 alone compares its
+// length (rankedranges.cpp); a partition on key 1 alone compares its
 // lines with the pivot a block at a time, without a mispredicted branch per
 // comparison (blockpartition.cpp). None of them changes what is observed: the
 // order, the exchanges, the progress texts and the cursor steps are those
