@@ -60,6 +60,41 @@ static SortFlag KeepExpandedKey(KeySlice *slice) {
   return 1;
 }
 
+// Returns how many characters every key text of the slices begins with
+// alike; 0 when there is no key text at all.
+static SortCount CommonKeyTextStart(const KeySlice *slices) {
+  const KeySlice *first = NULL;
+  SortCount common = 0;
+  for (SortCount i = 0; i < SortState.LineCount; i++) {
+    const KeySlice *slice = &slices[i];
+    if (slice->Text == NULL) continue;  // no key text: it compares equal to every line
+    if (first == NULL) {
+      first = slice;
+      common = slice->Length;
+      continue;
+    }
+    SortCount alike = 0;
+    SortCount limit = slice->Length < common ? slice->Length : common;
+    while (alike < limit && slice->Text[alike] == first->Text[alike]) alike++;
+    common = alike;
+    if (common == 0) break;
+  }
+  return common;
+}
+
+// Drops from every key text of the slices the characters they all begin
+// with. Such characters decide no comparison, so the order stays strcmp's;
+// and keys that begin alike (right-aligned numbers behind their spaces,
+// indented lines) then differ in their packed prefixes instead of only in
+// memcmp of their texts.
+static void DropCommonKeyTextStart(KeySlice *slices) {
+  SortCount common = CommonKeyTextStart(slices);
+  if (common == 0) return;
+  for (SortCount i = 0; i < SortState.LineCount; i++) {
+    if (slices[i].Text != NULL) DropKeyTextStart(&slices[i], common);
+  }
+}
+
 // Describes every captured line for one text key into a new array of
 // slices, or leaves *slices null for a key that is off or numeric. Returns
 // nonzero; 0 when the heap has no room.
@@ -75,6 +110,7 @@ static SortFlag BuildKeySlices(const KeySpec *key, KeySlice **slices) {
     if (DescribeKeyText(SortState.LineTable[i], key, work, slice) && !KeepExpandedKey(slice)) return 0;
     if (slice->Text == NULL) KeyCacheHasIncomparable = 1;
   }
+  DropCommonKeyTextStart(*slices);
   return 1;
 }
 

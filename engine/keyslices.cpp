@@ -94,3 +94,8 @@ SortFlag DescribeKeyText(const char *line, const KeySpec *key, char *work, KeySl
   DescribeRawKey(line, key, slice);
   return 0;
 }
+
+void DropKeyTextStart(KeySlice *slice, SortCount count) {
+  assert(slice->Text != NULL && count <= slice->Length);
+  SetSlice(slice, slice->Text + count, (size_t)(slice->Length - count));
+}

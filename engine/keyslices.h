@@ -38,6 +38,10 @@ struct KeySlice {
 // the slice lies in work.
 SortFlag DescribeKeyText(const char *line, const KeySpec *key, char *work, KeySlice *slice);
 
+// Drops the first count characters, at most its length, from a slice's key
+// text, packing its prefix afresh.
+void DropKeyTextStart(KeySlice *slice, SortCount count);
+
 // Returns nonzero when the key takes part in comparisons: its begin column or
 // its end column is nonzero.
 static inline int KeyIsActive(const KeySpec *key) { return key->BeginColumn != 0 || key->EndColumn != 0; }
