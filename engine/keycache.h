@@ -36,8 +36,9 @@ extern void *(*KeyCacheAllocate)(size_t size);
 
 // Describes every captured line for each active text key, less the
 // characters that every key text of the key begins with (they decide no
-// comparison). Returns nonzero when the cache is held; 0 when the standard heap has no room, and then
-// nothing is held and the comparisons extract their keys as they go.
+// comparison). Returns nonzero when the cache is held; 0 when the standard
+// heap has no room, and then nothing is held and the comparisons extract
+// their keys as they go.
 SortFlag BuildKeyCache(void);
 
 // Frees the key cache; safe when none is held.

@@ -134,8 +134,8 @@ void FreshHost(const runner::Options &options) {
     if (!bulk) std::cout.flush();
   });
   // Runs (a buffer's text) go to the stream's buffer whole, unflushed like
-  // a buffer's lines; a brief transcript takes them line by line, to leave
-  // some out.
+  // a buffer's lines; a brief transcript takes them line by line, through
+  // its filter.
   if (brief) return;
   standin::SetEventRunSink([](std::string_view lines) {
     std::cout.rdbuf()->sputn(lines.data(), static_cast<std::streamsize>(lines.size()));
