@@ -131,6 +131,8 @@ set(LINARR_LINPAD_ENTRY_ORDINAL 2)
 file(GLOB LINARR_EDITOR_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/editor/*.cpp)
 file(GLOB LINARR_LINPAD_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/editor/linpad/*.cpp)
 file(GLOB LINARR_WIN32_STANDIN_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/platform/win32/*.cpp)
+# The one Fail of both stand-ins.
+list(APPEND LINARR_WIN32_STANDIN_SOURCES ${CMAKE_SOURCE_DIR}/platform/fail.cpp)
 # The runner (cmake/sources.cmake) and its main, which the Windows entry calls.
 set(LINARR_RUNNER_MAIN ${CMAKE_SOURCE_DIR}/editor/runner/main.cpp)
 string(APPEND def_text "  LinhostMain = LinhostWindowsMain @${LINARR_RUNNER_ENTRY_ORDINAL} NONAME\n")

@@ -18,13 +18,11 @@
 #include <type_traits>
 #include <vector>
 
+#include "fail.h"
 #include "resources.h"
 #include "standin.h"
 
 namespace standin::detail {
-
-// Prints "standin: " and the formatted reason to stderr and aborts.
-[[noreturn]] void Fail(const char *format, ...) __attribute__((format(printf, 1, 2)));
 
 // Converts between handle numbers and the profile's handle types, which are
 // pointers in the 32-bit profile and 16-bit integers in the 16-bit profile.

@@ -2,13 +2,8 @@
 #include <dlfcn.h>
 
 #include <algorithm>
-#include <cstdarg>
-#include <cstdio>
-#include <cstdlib>
-#include <iostream>
 
 #include "platformstate.h"
-#include "quote.h"
 
 namespace standin::detail {
 
@@ -44,17 +39,6 @@ void UnmapModules(State &state) {
 }
 
 }  // namespace
-
-void Fail(const char *format, ...) {
-  std::cout.flush();  // what the transcript has buffered goes out before the report
-  std::fflush(stdout);
-  va_list args;
-  va_start(args, format);
-  std::string report = "standin: " + transcript::EscapedFormat(format, args) + "\n";
-  va_end(args);
-  std::fputs(report.c_str(), stderr);
-  std::abort();
-}
 
 State &S() {
   static State state;

@@ -6,11 +6,6 @@
 // host API from hostapi.dll by ordinal) and runs its DllMain; the import
 // address table is then patched so that the calls the transcript shows are
 // recorded. FindExport is GetProcAddress.
-#include <cstdarg>
-#include <cstdio>
-#include <cstdlib>
-#include <iostream>
-
 #include "quote.h"
 #include "transcriptruns.h"
 #include "win32standin.h"
@@ -39,18 +34,6 @@ std::string ErrorText(DWORD code) {
   while (!result.empty() && (result.back() == '\n' || result.back() == '\r' || result.back() == ' '))
     result.pop_back();
   return "error " + std::to_string(code) + (result.empty() ? "" : ": " + result);
-}
-
-void Fail(const char *format, ...) {
-  std::cout.flush();  // what the transcript has buffered goes out before the report
-  std::fflush(stdout);
-  va_list arguments;
-  va_start(arguments, format);
-  std::string report = "standin: " + transcript::EscapedFormat(format, arguments) + "\n";
-  va_end(arguments);
-  std::fputs(report.c_str(), stderr);
-  std::fflush(stderr);
-  std::_Exit(70);
 }
 
 Faults &CurrentFaults() { return FaultSwitches; }

@@ -18,13 +18,10 @@
 #include <string>
 #include <vector>
 
+#include "fail.h"
 #include "standin.h"
 
 namespace standin::win32 {
-
-// Prints "standin: " and the formatted reason to stderr and ends the process
-// with exit status 70.
-[[noreturn]] void Fail(const char *format, ...) __attribute__((format(printf, 1, 2)));
 
 // Returns "error CODE: the system's text for it", without its line end.
 std::string ErrorText(DWORD code);
