@@ -417,7 +417,7 @@ path_bad_extension() {
 }
 
 # A file of 1,000,000 distinct lines opens, sorts as a whole with F9 and
-# Enter, and saves, each step within the limits the README states; the saved
+# Enter, and saves, each step within the limits docs/linpad.md states; the saved
 # file equals LC_ALL=C sort's output, as the default key covers every line.
 # Ctrl+Z then gives back the file as it was, byte for byte; paging to the
 # end and typing there work as on a small file.
