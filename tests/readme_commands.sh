@@ -24,7 +24,7 @@ commands = []
 for block in re.findall(r"^```\n(.*?)^```", text, re.S | re.M):
     for line in block.splitlines():
         command = line.split("  #")[0].strip()
-        if command.startswith("scripts/"):
+        if re.match(r"scripts/\S+\.sh\b", command):
             commands.append(command)
 for command in re.findall(r"^\| `\w+` \| `(cmake [^`]*)` \|", text, re.M):
     commands.append(command)
