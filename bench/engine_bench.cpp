@@ -29,7 +29,7 @@
 #include <stdexcept>
 
 #include "engine.h"
-#include "engine/keys.h"
+#include "engine/numbers/numberparse.h"
 #include "inputs.h"
 #include "peers.h"
 

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "engine/keys.h"
+#include "engine/numbers/numberparse.h"
 
 extern char **environ;
 

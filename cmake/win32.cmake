@@ -191,10 +191,7 @@ target_link_options(resource_dump PRIVATE ${LINARR_WIN32_LINK_OPTIONS})
 # reader on generated texts, compiled as linarr.dll compiles them (x87
 # arithmetic, the mingw run time), for tests/win32/run.sh.
 add_executable(number_differential ${CMAKE_SOURCE_DIR}/tests/numbers/differential.cpp
-                                   ${CMAKE_SOURCE_DIR}/tests/numbers/numbertexts.cpp
-                                   ${CMAKE_SOURCE_DIR}/engine/numberparse.cpp
-                                   ${CMAKE_SOURCE_DIR}/engine/numberround.cpp
-                                   ${CMAKE_SOURCE_DIR}/engine/numberpowers.cpp)
+                                   ${CMAKE_SOURCE_DIR}/tests/numbers/numbertexts.cpp ${LINARR_NUMBER_SOURCES})
 set_target_properties(number_differential PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 target_include_directories(number_differential PRIVATE ${CMAKE_SOURCE_DIR})
 target_link_options(number_differential PRIVATE ${LINARR_WIN32_LINK_OPTIONS})

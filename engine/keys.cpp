@@ -6,13 +6,14 @@
 // (ExpandKeyColumns, which the key cache runs once per line and sort) makes
 // no host call. BuildNumericKeyArray reads a numeric key of every captured
 // line once per sort, so that the comparisons read doubles and parse
-// nothing. The number reader is in numberparse.cpp.
+// nothing. The number reader is in numbers/.
 #include "keys.h"
 
 #include <assert.h>
 #include <string.h>
 
 #include "../host/hostapi.h"
+#include "numbers/numberparse.h"
 #include "sortmessage.h"
 #include "sortstate.h"
 

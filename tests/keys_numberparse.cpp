@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/keys.h"
+#include "engine/numbers/numberparse.h"
 
 namespace {
 

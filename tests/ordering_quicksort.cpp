@@ -6,6 +6,7 @@
 #include <map>
 #include <random>
 
+#include "engine/numbers/numberparse.h"
 #include "support/engine_fixture.h"
 
 namespace {

@@ -1,4 +1,4 @@
-// powertable: writes engine/numberpowers.cpp, the table of powers of five that
+// powertable: writes engine/numbers/numberpowers.cpp, the table of powers of five that
 // the quick path of the key number reader multiplies by. It runs on the build
 // machine (host compiler) and works in exact big-integer arithmetic alone.
 //
@@ -151,7 +151,7 @@ Entry MakeEntry(int q) {
   return entry;
 }
 
-// Returns the text of engine/numberpowers.cpp.
+// Returns the text of engine/numbers/numberpowers.cpp.
 std::string Table() {
   std::vector<Entry> entries;
   int exactMax = -1;

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "editor/editor.h"
-#include "engine/keys.h"
+#include "engine/numbers/numberparse.h"
 #include "support/property_oracle.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {

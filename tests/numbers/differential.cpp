@@ -16,7 +16,7 @@
 #include <cstring>
 #include <string>
 
-#include "engine/keys.h"
+#include "engine/numbers/numberparse.h"
 #include "numbertexts.h"
 
 namespace {

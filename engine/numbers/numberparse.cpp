@@ -16,12 +16,13 @@
 // cases the quick rounding cannot decide goes to the full scan, which keeps up
 // to 800 significant digits and rounds them by exact big-integer arithmetic.
 // Both give the same double, bit for bit.
+#include "numberparse.h"
+
 #include <assert.h>
 #include <float.h>
 #include <math.h>
 #include <stdint.h>
 
-#include "keys.h"
 #include "numberround.h"
 
 // Significant digits kept of a number, and room for one sticky digit after
