@@ -239,11 +239,7 @@ static int ConvertShortNumber(const ShortNumber *number, double *value) {
 
 int32_t ParseKeyNumberQuickly(const char *text, double *value) {
   assert(text != NULL);
-  ShortNumber number;
-  number.Digits = 0;
-  number.DigitCount = 0;
-  number.Scale = 0;
-  number.Negative = 0;
+  ShortNumber number = {0, 0, 0, 0};
   int found = ScanShortNumber(text, &number);
   if (found == 0) {
     *value = 0.0;
