@@ -1,30 +1,10 @@
-// Key extraction: tab widths, tab-expanded key texts and numeric key values.
+// Key extraction, what a sort key compares on: the tab expansion of key texts
+// (tabexpansion.h) and the numeric key values (numerickeys.h). The files of
+// the sort that take key extraction as a whole include this header.
 #ifndef LINARR_ENGINE_KEYS_H
 #define LINARR_ENGINE_KEYS_H
 
-#include "../host/widths.h"
-
-// Asks the host how wide a tab is at each position of the longest captured
-// line and keeps the answers in the SortState's TabWidthTable. Returns nonzero
-// on success; 0 after showing its own message box.
-SortFlag BuildTabWidthTable(void);
-
-// The size of the work buffer of a tab expansion: at most 1,023 expanded
-// characters and the NUL. An expansion that reaches this many characters
-// before it stops has no key text.
-#define KEY_EXPANSION_BUFFER_SIZE 1024
-
-// Expands the tabs of line into work, which holds KEY_EXPANSION_BUFFER_SIZE
-// characters, with the TabWidthTable's widths, a whole tab at a time, until
-// the end column or the line's end: sets *start and *count to where columns
-// begin to end lie in work (a count of 0 when begin is 0 or beyond the text). Returns nonzero on
-// success; 0 when the expansion does not fit the work buffer (no key text).
-SortFlag ExpandKeyColumns(const char *line, SortCount begin, SortCount end, char *work, SortCount *start,
-                          SortCount *count);
-
-// Reads columns begin to end of every captured line as a number. Returns a new
-// array of LineCount doubles from the host, or null after showing its own
-// message box.
-double *BuildNumericKeyArray(SortCount begin, SortCount end);
+#include "numerickeys.h"
+#include "tabexpansion.h"
 
 #endif

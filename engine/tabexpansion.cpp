@@ -1,32 +1,21 @@
-// Key extraction: what a sort key compares on, for one line or for every
-// captured line.
+// Tab expansion of key texts.
 //
 // BuildTabWidthTable asks the host once per sort how wide a tab is at each
 // position of a captured text, so that the tab expansion of a key
-// (ExpandKeyColumns, which the key cache runs once per line and sort) makes
-// no host call. BuildNumericKeyArray reads a numeric key of every captured
-// line once per sort, so that the comparisons read doubles and parse
-// nothing. The number reader is in numbers/.
-#include "keys.h"
+// (ExpandKeyColumns, which the key cache runs once per line and sort, and the
+// numeric keys once per line) makes no host call.
+#include "tabexpansion.h"
 
 #include <assert.h>
-#include <string.h>
 
 #include "../host/hostapi.h"
-#include "numbers/numberparse.h"
 #include "sortmessage.h"
 #include "sortstate.h"
 
 // The widest tab the TabWidthTable accepts: its entries are 8 bits wide.
 #define TAB_WIDTH_LIMIT 255
-// The tab expansion's work buffer (keys.h says why it has this size).
+// The tab expansion's work buffer (tabexpansion.h says why it has this size).
 #define EXPANSION_BUFFER_SIZE KEY_EXPANSION_BUFFER_SIZE
-// BuildNumericKeyArray's buffer for a raw key: 79 characters and the NUL.
-#define NUMERIC_KEY_BUFFER_SIZE 80
-// A raw numeric key up to this wide is read whole ...
-#define NUMERIC_KEY_WHOLE_WIDTH 79
-// ... and a wider one as this many characters.
-#define NUMERIC_KEY_CUT_WIDTH 78
 
 // Tab widths for the output positions the TabWidthTable does not reach. Tabs
 // expanded earlier in a line can push a later tab beyond the longest raw line,
@@ -169,47 +158,4 @@ SortFlag ExpandKeyColumns(const char *line, SortCount begin, SortCount end, char
   if (!ExpandIntoWork(line, end, work, &length)) return 0;
   LocateKeyColumns(length, begin, end, start, count);
   return 1;
-}
-
-// Returns the value of line's key with tab expansion: the number that starts
-// its expanded key text, 0.0 when there is no key text.
-static double ExpandedKeyValue(const char *line, SortCount begin, SortCount end) {
-  // The key text is read where the expansion left it, terminated in place:
-  // it ends before the work buffer's last character.
-  char work[EXPANSION_BUFFER_SIZE];
-  SortCount start = 0;
-  SortCount count = 0;
-  if (!ExpandKeyColumns(line, begin, end, work, &start, &count)) return 0.0;
-  assert((size_t)start + count < sizeof work);
-  work[start + count] = '\0';
-  return ParseKeyNumber(work + start);
-}
-
-// Returns the value of line's raw key: the number that starts the width
-// characters from column begin, fewer when the line ends first, none when it
-// has fewer than begin characters or begin is 0.
-static double RawKeyValue(const char *line, SortCount begin, SortCount width) {
-  assert(width < NUMERIC_KEY_BUFFER_SIZE);
-  char key[NUMERIC_KEY_BUFFER_SIZE];
-  key[0] = '\0';
-  if (begin >= 1 && strlen(line) >= begin) {
-    strncpy(key, line + (begin - 1), width);
-    key[width] = '\0';
-  }
-  return ParseKeyNumber(key);
-}
-
-double *BuildNumericKeyArray(SortCount begin, SortCount end) {
-  double *values = (double *)HostAlloc(SortState.LineCount, sizeof(double));
-  SortCount width = (SortCount)(end - begin + 1);
-  if (width > NUMERIC_KEY_WHOLE_WIDTH) width = NUMERIC_KEY_CUT_WIDTH;
-  if (values == NULL) {
-    ShowSortMessage("This feature is not yet implemented! (sort data exceeds memory)");
-    return NULL;
-  }
-  for (SortCount i = 0; i < SortState.LineCount; i++) {
-    const char *line = SortState.LineTable[i];
-    values[i] = SortState.ExpandTabs ? ExpandedKeyValue(line, begin, end) : RawKeyValue(line, begin, width);
-  }
-  return values;
 }
