@@ -6,7 +6,8 @@
 // extension published, its event registrations and the blocks it allocated.
 // The extension reaches the editor only through the host operations
 // (hostops.h), natively through HostOrdinalTable. This core is portable C++17
-// with no system calls, so that the same sources also build hostapi.dll.
+// with no system calls but for writing a file safely (filereplace.cpp), so
+// that the same sources also build hostapi.dll.
 //
 // Misuse of the host operations by the extension (an unknown handle, an
 // unbalanced bulk bracket, a bad free, a wrong fixed argument) throws
@@ -113,10 +114,27 @@ std::pair<int, int> Cursor(int buffer);
 std::string LoadFile(const std::string &path);
 // The same, with the buffer's name given.
 std::string LoadFile(const std::string &path, const std::string &name);
+// What a save did besides writing the file, for the one who saved.
+struct SaveNote {
+  // The other names of a file that had hard links: they keep the old text,
+  // as the save gives this name a new file (0 when it had none).
+  unsigned otherLinks = 0;
+};
 // Writes the current buffer to a file: its byte-order mark if it was loaded
 // with one, then each line with its own line end. A file loaded and saved
-// unchanged gets the same bytes. Returns "" or the reason it could not.
+// unchanged gets the same bytes. The text goes into a temporary file beside
+// the file, which replaces the file in one step once it is flushed to the
+// disk, so a save that fails (no room, no right, a failed write) leaves the
+// file as it was and no temporary file behind. A symbolic link is followed
+// (its target is saved, the link stays); the file's permission bits (on
+// Windows its attributes) are kept; a file the saver may not write is
+// refused. Returns "" or the reason, naming the file and what the system said.
 std::string SaveFile(const std::string &path);
+std::string SaveFile(const std::string &path, SaveNote &note);
+// Whether the file at path exists and may not be written: natively, the
+// system gives the saver no right to write it; on Windows, its read-only
+// attribute is set.
+bool FileIsReadOnly(const std::string &path);
 // The bytes SaveFile writes for a buffer.
 std::string FileBytes(int buffer);
 
@@ -166,6 +184,16 @@ void FailAllocNth(int n);
 void FailAllocOver(size_t bytes);
 // The next registration for `event` returns 0, once.
 void FailRegister(int event);
+// The steps of a save, each of which the system can refuse: making the
+// temporary file beside the file, giving it the file's permission bits (on
+// Windows its attributes), writing the text, flushing it to the disk, and
+// putting it in the file's place.
+enum class SaveStep { Create, Mode, Write, Flush, Replace };
+// The next save fails at that step, once, with the error the system gives
+// for such a failure (no right, no room, an input/output error ...).
+void FailSave(SaveStep step);
+// The step a scenario names: "create", "mode", "write", "flush" or "replace".
+std::optional<SaveStep> SaveStepNamed(const std::string &name);
 
 // ---- Transcript and events -------------------------------------------------------
 

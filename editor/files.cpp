@@ -4,12 +4,14 @@
 #include <fstream>
 #include <functional>
 #include <limits>
+#include <utility>
 
 #if defined(__linux__)
 #include <sys/mman.h>
 #endif
 
 #include "chunkwriter.h"
+#include "filereplace.h"
 #include "hoststate.h"
 
 namespace editor {
@@ -130,16 +132,31 @@ std::string FileBytes(int buffer) {
 }
 
 std::string SaveFile(const std::string &path) {
+  SaveNote note;
+  return SaveFile(path, note);
+}
+
+std::string SaveFile(const std::string &path, SaveNote &note) {
   const detail::Buffer &buffer = detail::CurrentForSetup();
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) return "cannot write " + path;
-  WriteFileBytes(buffer, [&out](std::string_view chunk) {
-    out.write(chunk.data(), static_cast<std::streamsize>(chunk.size()));
-    return static_cast<bool>(out);
-  });
-  out.close();
-  if (!out) return "cannot write " + path;
-  return "";
+  std::optional<SaveStep> fail = std::exchange(detail::State().failSave, std::nullopt);
+  return detail::ReplaceFileContents(
+      path, [&buffer](const std::function<bool(std::string_view)> &write) { WriteFileBytes(buffer, write); },
+      fail, note);
+}
+
+bool FileIsReadOnly(const std::string &path) { return detail::ReadOnlyFile(path); }
+
+void FailSave(SaveStep step) { detail::State().failSave = step; }
+
+std::optional<SaveStep> SaveStepNamed(const std::string &name) {
+  static const std::pair<const char *, SaveStep> steps[] = {{"create", SaveStep::Create},
+                                                            {"mode", SaveStep::Mode},
+                                                            {"write", SaveStep::Write},
+                                                            {"flush", SaveStep::Flush},
+                                                            {"replace", SaveStep::Replace}};
+  for (const auto &[text, step] : steps)
+    if (name == text) return step;
+  return std::nullopt;
 }
 
 }  // namespace editor

@@ -115,6 +115,7 @@ struct HostState {
   std::vector<std::string> exports;               // published prototypes
   std::vector<RegistrationRecord> registrations;  // handle h is registrations[h - 1]
   std::vector<int> failRegister;                  // events whose next registration fails
+  std::optional<SaveStep> failSave;               // the step at which the next save fails
 
   std::unordered_map<const void *, Block> liveBlocks;
   std::unordered_set<const void *> freedBlocks;  // freed and not handed out again

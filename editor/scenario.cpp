@@ -82,10 +82,11 @@ void ParseSelect(const std::vector<std::string> &words, Command &command) {
   command.numbers = ReadNumbers(words, 2, kIntMin, kIntMax, "a selection value");
 }
 
-// fail alloc N | fail alloc-over BYTES | fail register EVENT | fail hook | fail dialog
+// fail alloc N | fail alloc-over BYTES | fail register EVENT | fail hook | fail dialog | fail save STEP
 void ParseFail(const std::vector<std::string> &words, Command &command) {
   const std::string usage =
-      "fail alloc N | fail alloc-over BYTES | fail register EVENT | fail hook | fail dialog";
+      "fail alloc N | fail alloc-over BYTES | fail register EVENT | fail hook | fail dialog | "
+      "fail save create|mode|write|flush|replace";
   if (words.size() < 2) throw std::invalid_argument("usage: " + usage);
   command.text = words[1];
   if (command.text == "hook" || command.text == "dialog") return ExpectWords(words, 1, usage);
@@ -96,6 +97,8 @@ void ParseFail(const std::vector<std::string> &words, Command &command) {
     command.numbers = ReadNumbers(words, 2, 0, std::numeric_limits<uint32_t>::max(), "the size");
   } else if (command.text == "register") {
     command.numbers = ReadNumbers(words, 2, kIntMin, kIntMax, "the event");
+  } else if (command.text == "save" && editor::SaveStepNamed(words[2])) {
+    command.step = words[2];
   } else {
     throw std::invalid_argument("usage: " + usage);
   }

@@ -51,9 +51,10 @@ struct Command {
   Kind kind = Dump;
   int line = 0;
   // buffer, load, save: the name or path; eol: lf or crlf; select: none,
-  // lines, block or type; fail: alloc, alloc-over, register, hook or dialog;
-  // run: the command; event: the event's text.
+  // lines, block or type; fail: alloc, alloc-over, register, hook, dialog or
+  // save; run: the command; event: the event's text.
   std::string text;
+  std::string step;                // fail save: the step that fails
   std::vector<long long> numbers;  // the numbers that follow, in order
   std::vector<std::string> lines;  // buffer: its lines
   std::vector<Action> actions;     // run: its dialog actions

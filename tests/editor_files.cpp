@@ -1,7 +1,14 @@
 // Loading files into buffers and saving them: each line's own line end, a
 // last line without a line end, a byte-order mark, and files with NUL bytes
-// refused.
+// refused; a save that fails at any step leaves the file as it was.
+// (tests/save_check.sh saves onto a full disk and through links with linhost.)
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "support/testfiles.h"
@@ -124,6 +131,142 @@ TEST_F(EditorFiles, AFileWithANulByteIsRefusedAndNothingIsLoaded) {
   EXPECT_NE(error.find("NUL"), std::string::npos) << error;
   EXPECT_EQ(editor::Buffers().size(), 1u);
   EXPECT_EQ(editor::BufferName(editor::CurrentBuffer()), "before");
+}
+
+// The mode bits of a file.
+static unsigned ModeOf(const std::string &path) {
+  struct stat file {};
+  EXPECT_EQ(stat(path.c_str(), &file), 0) << path;
+  return file.st_mode & 07777;
+}
+
+// The names in a folder, sorted.
+static Lines FolderNames(const std::string &folder) {
+  Lines names;
+  for (const auto &entry : std::filesystem::directory_iterator(folder))
+    names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// A step that fails, and what the error must say besides the file's name.
+struct StepCase {
+  editor::SaveStep step;
+  const char *says;
+};
+
+TEST_F(EditorFiles, ASaveThatFailsAtAnyStepLeavesTheFileAndNoTemporaryFile) {
+  const StepCase cases[] = {
+      {editor::SaveStep::Create, "making a temporary file beside it: Permission denied"},
+      {editor::SaveStep::Mode, "giving the new text the file's permissions: Operation not permitted"},
+      {editor::SaveStep::Write, "writing the text: No space left on device"},
+      {editor::SaveStep::Flush, "flushing the text to the disk: Input/output error"},
+      {editor::SaveStep::Replace, "putting the new text in the file's place: Device or resource busy"},
+  };
+  std::string folder = TestFilePath("editor_files_steps");
+  std::filesystem::create_directories(folder);
+  std::string path = folder + "/kept.txt";
+  std::ofstream(path, std::ios::binary) << "the old text\r\n";
+  chmod(path.c_str(), 0604);
+  // Three megabytes: the text is written in several chunks.
+  editor::NewBuffer("new", Lines(30000, std::string(99, 'n')));
+  for (const StepCase &c : cases) {
+    editor::FailSave(c.step);
+    std::string error = editor::SaveFile(path);
+    EXPECT_EQ(error, "cannot save " + path + ": " + c.says + "; the file is as it was");
+    EXPECT_EQ(ReadBack(path), "the old text\r\n") << c.says;
+    EXPECT_EQ(ModeOf(path), 0604u) << c.says;
+    EXPECT_EQ(FolderNames(folder), Lines{"kept.txt"}) << c.says;
+  }
+  // Each fault was spent by its save: the next one writes the text, mode kept.
+  ASSERT_EQ(editor::SaveFile(path), "");
+  EXPECT_EQ(ReadBack(path), editor::FileBytes(editor::CurrentBuffer()));
+  EXPECT_EQ(ModeOf(path), 0604u);
+  EXPECT_EQ(FolderNames(folder), Lines{"kept.txt"});
+}
+
+TEST_F(EditorFiles, ANewFileGetsTheModeTheUmaskLeaves) {
+  mode_t mask = umask(027);
+  umask(mask);
+  editor::NewBuffer("new", {"text"});
+  std::string path = TestFilePath("editor_files_new_mode");
+  std::filesystem::remove(path);
+  ASSERT_EQ(editor::SaveFile(path), "");
+  EXPECT_EQ(ModeOf(path), 0666u & ~mask);
+  editor::FailSave(editor::SaveStep::Write);
+  std::string other = TestFilePath("editor_files_never_made");
+  EXPECT_EQ(editor::SaveFile(other),
+            "cannot save " + other + ": writing the text: No space left on device; no file was made");
+  EXPECT_FALSE(std::filesystem::exists(other));
+}
+
+// A save refused before anything is written: how the place is set up, and
+// what the error says.
+struct RefusedCase {
+  const char *name;
+  std::function<std::string(const std::string &folder)> setUp;  // returns the path saved to
+  const char *says;
+};
+
+TEST_F(EditorFiles, SavesRefusedBeforeWritingMakeNothing) {
+  std::vector<RefusedCase> cases = {
+      {"folder", [](const std::string &folder) { return folder; }, "it is not a plain file"},
+      {"missing folder", [](const std::string &folder) { return folder + "/none/file.txt"; },
+       "making a temporary file beside it: No such file or directory; no file was made"},
+      {"dangling link",
+       [](const std::string &folder) {
+         std::filesystem::create_symlink("nowhere/file.txt", folder + "/link.txt");
+         return folder + "/link.txt";
+       },
+       "the symbolic link leads to no file (No such file or directory)"},
+  };
+  // Root may write any file, so only another user sees a read-only one refused.
+  if (geteuid() != 0)
+    cases.push_back({"read-only",
+                     [](const std::string &folder) {
+                       std::ofstream(folder + "/locked.txt") << "locked";
+                       chmod((folder + "/locked.txt").c_str(), 0444);
+                       return folder + "/locked.txt";
+                     },
+                     "it is read-only (Permission denied)"});
+  editor::NewBuffer("new", {"text"});
+  for (const RefusedCase &c : cases) {
+    std::string folder = TestFilePath(std::string("editor_files_refused_") + c.name);
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    std::string path = c.setUp(folder);
+    Lines before = FolderNames(folder);
+    std::string error = editor::SaveFile(path);
+    EXPECT_EQ(error.rfind("cannot save " + path + ": ", 0), 0u) << c.name << ": " << error;
+    EXPECT_NE(error.find(c.says), std::string::npos) << c.name << ": " << error;
+    EXPECT_EQ(FolderNames(folder), before) << c.name;
+  }
+  EXPECT_EQ(editor::FileIsReadOnly(TestFilePath("editor_files_refused_folder")), false);
+}
+
+TEST_F(EditorFiles, ASymbolicLinkIsSavedThroughAndAHardLinkKeepsTheOldTextUnderItsOtherName) {
+  std::string folder = TestFilePath("editor_files_links");
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder + "/real");
+  std::ofstream(folder + "/real/target.txt") << "old";
+  chmod((folder + "/real/target.txt").c_str(), 0600);
+  std::filesystem::create_symlink("real/target.txt", folder + "/link.txt");
+  editor::NewBuffer("new", {"new"});
+  editor::SaveNote note;
+  ASSERT_EQ(editor::SaveFile(folder + "/link.txt", note), "");
+  EXPECT_TRUE(std::filesystem::is_symlink(folder + "/link.txt"));
+  EXPECT_EQ(ReadBack(folder + "/real/target.txt"), "new\n");
+  EXPECT_EQ(ModeOf(folder + "/real/target.txt"), 0600u);
+  EXPECT_EQ(note.otherLinks, 0u);
+  std::filesystem::create_hard_link(folder + "/real/target.txt", folder + "/second.txt");
+  std::filesystem::create_hard_link(folder + "/real/target.txt", folder + "/third.txt");
+  editor::NewBuffer("newer", {"newer"});
+  ASSERT_EQ(editor::SaveFile(folder + "/second.txt", note), "");
+  EXPECT_EQ(note.otherLinks, 2u);
+  EXPECT_EQ(ReadBack(folder + "/second.txt"), "newer\n");
+  EXPECT_EQ(ReadBack(folder + "/third.txt"), "new\n");
+  EXPECT_EQ(ReadBack(folder + "/real/target.txt"), "new\n");
+  EXPECT_EQ(FolderNames(folder), (Lines{"link.txt", "real", "second.txt", "third.txt"}));
 }
 
 TEST_F(EditorFiles, AMissingFileIsAnError) {

@@ -171,7 +171,8 @@ std::string AskFileName(bool saving, const std::string &start) {
 bool SaveBufferAs(int buffer, const std::string &path) {
   int current = editor::CurrentBuffer();
   EditorOp_HostSetCurrentBuffer(static_cast<HostHandle>(buffer));
-  std::string error = editor::SaveFile(path);
+  editor::SaveNote note;
+  std::string error = editor::SaveFile(path, note);
   EditorOp_HostSetCurrentBuffer(static_cast<HostHandle>(current));
   if (!error.empty()) {
     Ask("The file was not saved: " + error, MB_OK | MB_ICONERROR);
@@ -179,7 +180,11 @@ bool SaveBufferAs(int buffer, const std::string &path) {
   }
   ViewOf(buffer).path = path;
   editor::MarkSaved(buffer);
-  ShowMessage("Saved " + path, true);
+  // The save gives a hard-linked file's name a file of its own.
+  std::string links = note.otherLinks == 0 ? ""
+                                           : "; the file's " + std::to_string(note.otherLinks) +
+                                                 " other hard link(s) keep the old text";
+  ShowMessage("Saved " + path + links, true);
   return true;
 }
 

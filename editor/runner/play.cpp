@@ -178,6 +178,7 @@ void Player::Fail(const Command &command) {
   if (command.text == "alloc") return editor::FailAllocNth(static_cast<int>(command.numbers[0]));
   if (command.text == "alloc-over") return editor::FailAllocOver(static_cast<size_t>(command.numbers[0]));
   if (command.text == "register") return editor::FailRegister(static_cast<int>(command.numbers[0]));
+  if (command.text == "save") return editor::FailSave(*editor::SaveStepNamed(command.step));
   if (command.text == "hook") return standin::FailNextHook();
   standin::FailNextDialog();
 }

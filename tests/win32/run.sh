@@ -13,13 +13,17 @@
 #   4. plays a fixed sample of the property test's random sessions (seeds 1 to
 #      100, at least 200 sessions) with linhost.exe, each with the transcript
 #      the native build printed (property_sessions.sh);
-#   5. plays real_help.scn with the real help viewer (--real-help) and checks
+#   5. saves with linhost.exe with each step of a save refused in turn, onto a
+#      full 64 KB tmpfs (when one can be mounted), through links and over a
+#      read-only file, and checks that each failed save left the file as it
+#      was and no temporary file (tests/save_check.sh);
+#   6. plays real_help.scn with the real help viewer (--real-help) and checks
 #      that the viewer shows each context number's topic and the contents, by
 #      the titles the help source gives them, and closes on HELP_QUIT;
-#   6. reads 500,000 generated number texts with the key number reader's
+#   7. reads 500,000 generated number texts with the key number reader's
 #      quick path and its full reader in number_differential.exe, which must
 #      find no difference and print what the native build prints;
-#   7. saves a picture of the dialog in its default state as
+#   8. saves a picture of the dialog in its default state as
 #      build/win32/sort-dialog.png (with LINARR_UPDATE_PICTURE=1 set, also as
 #      tests/win32/sort-dialog.png, the copy the README shows).
 # Every Wine run has a time limit, and Xvfb and the wineserver are stopped
@@ -158,6 +162,12 @@ fi
 # ---- Random sessions of the property test, with their native transcripts.
 "$here/property_sessions.sh" --seeds 100 --at-least 200 ||
   fail "the property sessions under Wine (tests/win32/property_sessions.sh)"
+
+# ---- Saving through the Win32 calls: a save that fails leaves the file as it was.
+# shellcheck source=tests/save_check.sh
+source tests/save_check.sh
+wine_linhost() { wine_run 60 "$root/$build/linhost.exe" "$@"; }
+save_checks wine_linhost windows || fail "saving under Wine (tests/save_check.sh)"
 
 # ---- Context help in the real viewer.
 # real_help.scn is played natively and under Wine with --real-help, both from
