@@ -1,7 +1,8 @@
 # Linarr's resources for every build.
 #
 # resources/linarr.rc is the one resource script: dialogs 101 and 102, the
-# card cursors 103 to 107 and bitmap 102. The cursor and bitmap files it names
+# card cursors 103 to 107 and bitmap 102. Their ids and the controls' ids are
+# named in resources/resourceids.h, which the script includes. The cursor and bitmap files it names
 # are generated from the pixel art in resources/cursors/ by tools/curtool.cpp,
 # a program of the build machine: it is compiled with the host's own C++
 # compiler (not -m32, not mingw), so these steps are the same in the native
@@ -11,12 +12,13 @@
 #
 #   linarr_generate_resources(OUT_DIR)
 #     Builds curtool and writes OUT_DIR/cards103.cur ... cards107.cur,
-#     OUT_DIR/cardtray.bmp and OUT_DIR/linarr.rc, a copy of the script beside
-#     the files it names, so that windres can compile that copy with
-#     OUT_DIR as its working directory. A second call for the same OUT_DIR
+#     OUT_DIR/cardtray.bmp, and OUT_DIR/linarr.rc and OUT_DIR/resourceids.h,
+#     copies of the script and the header it includes beside the files it
+#     names, so that windres can compile that copy with OUT_DIR as its
+#     working directory. A second call for the same OUT_DIR
 #     does nothing. Sets in the caller's scope:
 #       LINARR_RESOURCE_SCRIPT  OUT_DIR/linarr.rc
-#       LINARR_RESOURCE_FILES   that copy and every generated file
+#       LINARR_RESOURCE_FILES   those copies and every generated file
 #     and makes the target linarr_resource_files (built by default), which a
 #     target of another directory can depend on.
 #
@@ -45,15 +47,22 @@ set(LINARR_CURSOR_HOTSPOT 6 26)
 find_program(LINARR_HOST_CXX NAMES c++ g++ clang++ REQUIRED)
 
 # Adds a custom command that compiles the build-machine tool tools/NAME.cpp
-# into OUT_DIR/NAME, and sets `out` to the program's path.
+# into OUT_DIR/NAME, and sets `out` to the program's path. Further arguments
+# name more files of the tool: its other sources (.cpp), which are compiled
+# with it, and the headers they share, which it is rebuilt for.
 function(linarr_host_tool name out_dir out)
   set(program ${out_dir}/${name})
+  set(sources ${CMAKE_SOURCE_DIR}/tools/${name}.cpp)
+  foreach(file IN LISTS ARGN)
+    if(file MATCHES "\\.cpp$")
+      list(APPEND sources ${file})
+    endif()
+  endforeach()
   add_custom_command(
     OUTPUT ${program}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${out_dir}
-    COMMAND ${LINARR_HOST_CXX} -std=c++17 -O1 -Wall -Wextra -Werror -o ${program}
-            ${CMAKE_SOURCE_DIR}/tools/${name}.cpp
-    DEPENDS ${CMAKE_SOURCE_DIR}/tools/${name}.cpp
+    COMMAND ${LINARR_HOST_CXX} -std=c++17 -O1 -Wall -Wextra -Werror -o ${program} ${sources}
+    DEPENDS ${CMAKE_SOURCE_DIR}/tools/${name}.cpp ${ARGN}
     COMMENT "Building the build-machine tool ${name}")
   set(${out} ${program} PARENT_SCOPE)
 endfunction()
@@ -78,12 +87,14 @@ function(linarr_generate_resources out_dir)
       COMMAND ${curtool} bitmap ${LINARR_RESOURCE_SOURCE_DIR}/cursors/cardtray.txt ${out_dir}/cardtray.bmp
       DEPENDS ${curtool} ${LINARR_RESOURCE_SOURCE_DIR}/cursors/cardtray.txt
       COMMENT "Card tray bitmap")
-    add_custom_command(
-      OUTPUT ${out_dir}/linarr.rc
-      COMMAND ${CMAKE_COMMAND} -E copy ${LINARR_RESOURCE_SOURCE_DIR}/linarr.rc ${out_dir}/linarr.rc
-      DEPENDS ${LINARR_RESOURCE_SOURCE_DIR}/linarr.rc
-      COMMENT "Resource script beside its files")
-    list(APPEND files ${out_dir}/cardtray.bmp ${out_dir}/linarr.rc)
+    foreach(script linarr.rc resourceids.h)
+      add_custom_command(
+        OUTPUT ${out_dir}/${script}
+        COMMAND ${CMAKE_COMMAND} -E copy ${LINARR_RESOURCE_SOURCE_DIR}/${script} ${out_dir}/${script}
+        DEPENDS ${LINARR_RESOURCE_SOURCE_DIR}/${script}
+        COMMENT "Resource script ${script} beside its files")
+    endforeach()
+    list(APPEND files ${out_dir}/cardtray.bmp ${out_dir}/linarr.rc ${out_dir}/resourceids.h)
     add_custom_target(linarr_resource_files ALL DEPENDS ${files})
     set_property(GLOBAL PROPERTY LINARR_RESOURCE_FILES_${out_dir} ${files})
   endif()
@@ -109,7 +120,9 @@ endfunction()
 if(NOT WIN32)
   set(LINARR_RESOURCE_DIR ${CMAKE_BINARY_DIR}/resources)
   linarr_generate_resources(${LINARR_RESOURCE_DIR})
-  linarr_host_tool(resembed ${LINARR_RESOURCE_DIR}/tools resembed)
+  # resembed reads the script with the native stand-in's own reader.
+  linarr_host_tool(resembed ${LINARR_RESOURCE_DIR}/tools resembed ${CMAKE_SOURCE_DIR}/platform/resourcescript.cpp
+                   ${CMAKE_SOURCE_DIR}/platform/resourcescript.h)
   set(generated ${LINARR_RESOURCE_DIR}/nativeresources.cpp)
   add_custom_command(
     OUTPUT ${generated}

@@ -68,7 +68,7 @@ BOOL OnContextHelp(HWND dialog, HWND control) {
     MessageBeep(MB_ICONQUESTION);
     return FALSE;
   }
-  WinHelp(dialog, "sort.hlp", HELP_CONTEXT, context);
+  WinHelp(dialog, HELP_FILE_NAME, HELP_CONTEXT, context);
   HelpOpened = TRUE;
   return TRUE;
 }

@@ -4,6 +4,10 @@
 
 #include <windows.h>
 
+// The help file of the dialog: every WinHelp call names it alone, without a
+// folder, so that the viewer looks for it as for any bare file name.
+#define HELP_FILE_NAME "sort.hlp"
+
 // The message-filter hook that Sort installed, null when installing failed.
 // Set by Sort, read by FilterFunc.
 extern HHOOK HookHandle;

@@ -4,30 +4,9 @@
 
 #include <windows.h>
 
-// Control ids of dialog template 101.
-#define IDC_KEY2_BEGIN 1005
-#define IDC_KEY2_END 1006
-#define IDC_KEY2_ASCENDING 1007
-#define IDC_KEY2_DESCENDING 1008
-#define IDC_KEY2_NUMERIC 1009
-#define IDC_KEY1_BEGIN 1010
-#define IDC_SORT_SELECTION 1011
-#define IDC_SORT_ENTIRE_BUFFER 1012
-#define IDC_KEY1_END 1014
-#define IDC_SAMPLE_LIST 1015
-#define IDC_CREATE_NEW_BUFFER 1016
-#define IDC_KEY1_ASCENDING 1017
-#define IDC_KEY1_DESCENDING 1018
-#define IDC_KEY1_NUMERIC 1019
-#define IDC_HELP_BUTTON 1020
-#define IDC_PREPARE_SAMPLE 1021
-#define IDC_EXPAND_TABS 1023
-
-// Resource ids.
-#define IDD_SORT_OPTIONS 101
-#define IDD_SORT_OPTIONS_DESCRIBED 102
-#define IDB_CARD_TRAY 102
-#define IDC_CARDS_FANNED 103
+// The ids of the dialog templates, their controls and the card cursors, as
+// the resource script names them.
+#include "../resources/resourceids.h"
 
 // The private message that FilterFunc posts for an F1 key press.
 #define WM_CONTEXT_HELP (WM_USER + 10)

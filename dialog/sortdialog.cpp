@@ -27,7 +27,8 @@
 
 // The card cursors in ring order of their first loads: fanned out, then the
 // cards rising one after another.
-static const int CardCursorIds[CARD_CURSOR_COUNT] = {103, 105, 104, 106, 107};
+static const int CardCursorIds[CARD_CURSOR_COUNT] = {IDC_CARDS_FANNED, IDC_CARDS_TWO_UP, IDC_CARDS_THREE_UP,
+                                                     IDC_CARDS_FOUR_UP, IDC_CARDS_ALL_UP};
 
 // Checks a button of the dialog.
 static void CheckButton(HWND dialog, int id) { SendDlgItemMessage(dialog, id, BM_SETCHECK, BST_CHECKED, 0); }
@@ -115,7 +116,7 @@ static void ReportFailedSort(HCURSOR keptCursor) {
 
 // Closes the help viewer if this opening of the dialog started it.
 static void CloseHelpIfOpened(HWND dialog) {
-  if (HelpOpened) WinHelp(dialog, "sort.hlp", HELP_QUIT, 0);
+  if (HelpOpened) WinHelp(dialog, HELP_FILE_NAME, HELP_QUIT, 0);
 }
 
 // Writes the sorted lines back in place or into a new buffer, as "Create New
@@ -165,7 +166,7 @@ static BOOL OnCancelCommand(HWND dialog) {
 // Help: opens the help contents; the dialog stays open. Returns TRUE.
 static BOOL OnHelpCommand(HWND dialog) {
   HelpOpened = TRUE;
-  WinHelp(dialog, "sort.hlp", HELP_CONTENTS, 0);
+  WinHelp(dialog, HELP_FILE_NAME, HELP_CONTENTS, 0);
   return TRUE;
 }
 

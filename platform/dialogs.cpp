@@ -50,7 +50,7 @@ std::optional<DialogTemplate> FindDialogTemplate(const Module &module, int id) {
   if (given != module.dialogs.end()) return given->second;
   if (module.resources.script.empty()) return std::nullopt;
   try {
-    return ParseDialogTemplate(module.resources.script, id);
+    return ParseDialogTemplate(module.resources.script, id, module.resources.includes);
   } catch (const std::exception &error) {
     Fail("dialog template %d: %s", id, error.what());
   }

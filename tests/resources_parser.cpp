@@ -1,6 +1,7 @@
 // The stand-in's reader of resource scripts: the statements it reads, the
-// style bits it adds as windres does, and the errors that name their line;
-// and the reader of the resources compiled into a module.
+// files it includes with their guards, the style bits it adds as windres
+// does, and the errors that name their file and line; and the reader of the
+// resources compiled into a module.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
@@ -86,6 +87,74 @@ TEST(ResourceParser, ReadsDialogExAndBraces) {
   EXPECT_EQ(dialog.controls[0].style, kWsChild | kWsVisible | kBsDefpushbutton);
 }
 
+// The header of ids, as the script and the code both include it: its guard
+// keeps a second #include from reading it again (the dialog in it would be
+// defined twice), and it may include a file of its own.
+TEST(ResourceParser, ReadsIncludedFilesOnceBehindTheirGuard) {
+  const IncludedFiles includes = {
+      {"ids.h",
+       "#ifndef IDS_H\n#define IDS_H\n"
+       "#ifndef NESTED\n#define NESTED 3\n#endif\n"
+       "#define ID_FIELD 1010\n#include \"dialog.h\"\n"
+       "2 DIALOG 0, 0, 5, 5\nBEGIN\nEND\n"
+       "#endif\n"},
+      {"dialog.h", "#define ID_DIALOG 1 // the one dialog\n"},
+  };
+  const std::string script =
+      "#include \"ids.h\"\n"
+      "#include \"ids.h\"\n"
+      "ID_DIALOG DIALOG 0, 0, 10, NESTED\nBEGIN\n  CONTROL \"\", ID_FIELD, \"EDIT\", 0, 0, 0, 1, 1\nEND\n";
+  std::optional<DialogTemplate> dialog = ParseDialogTemplate(script, 1, includes);
+  ASSERT_TRUE(dialog.has_value());
+  EXPECT_EQ(dialog->height, 3);
+  ASSERT_EQ(dialog->controls.size(), 1u);
+  EXPECT_EQ(dialog->controls[0].id, 1010);
+  EXPECT_TRUE(ParseDialogTemplate(script, 2, includes).has_value()) << "the header's own dialog, read once";
+  // Without the guard the second #include reads the dialog again.
+  IncludedFiles unguarded = includes;
+  unguarded["ids.h"] = "#define ID_FIELD 1010\n#include \"dialog.h\"\n2 DIALOG 0, 0, 5, 5\nBEGIN\nEND\n";
+  EXPECT_THROW(ParseDialogTemplate(script, 1, unguarded), std::runtime_error);
+}
+
+// An error inside an included file names that file and its own line.
+TEST(ResourceParser, ErrorsInIncludedFilesNameTheFile) {
+  struct Case {
+    IncludedFiles includes;
+    const char *message;
+  } cases[] = {
+      {{{"ids.h", "#define A 1\n\n#define B UNKNOWN\n"}}, "ids.h line 3: unknown name UNKNOWN"},
+      {{{"ids.h", "#include \"ids.h\"\n"}}, "ids.h line 1: #include \"ids.h\" nests deeper than 8 files"},
+      {{{"ids.h", "#include \"other.h\"\n"}, {"other.h", "#include \"ids.h\"\n"}},
+       "other.h line 1: #include \"ids.h\" nests deeper than 8 files"},
+      {{{"ids.h", "#ifndef G\n#define G\n"}}, "ids.h line 1: #ifndef G is not closed by #endif"},
+      {{{"ids.h", "#endif\n"}}, "ids.h line 1: #endif without #ifndef"},
+      {{{"ids.h", "1 DIALOG 0, 0, 1, 1\n"}}, "ids.h line 1: expected BEGIN, found end of ids.h"},
+  };
+  for (const Case &c : cases) {
+    try {
+      ParseDialogTemplate("#ifndef G\n#include \"ids.h\"\n#endif\n", 1, c.includes);
+      ADD_FAILURE() << "no error for " << c.message;
+    } catch (const std::runtime_error &error) {
+      EXPECT_EQ(std::string(error.what()).rfind(c.message, 0), 0u) << "error: " << error.what();
+    }
+  }
+}
+
+TEST(ResourceParser, ListsTheResourceFilesTheScriptNames) {
+  ResourceScript script = ParseResourceScript(
+      "#define IDC_FIRST 103\nIDC_FIRST CURSOR \"cards103.cur\"\n1 DIALOG 0, 0, 1, 1\nBEGIN\nEND\n"
+      "102 BITMAP \"tray.bmp\"\n104 CURSOR \"cards104.cur\"\n",
+      nullptr);
+  ASSERT_EQ(script.files.size(), 3u);
+  EXPECT_EQ(script.files[0].type, "CURSOR");
+  EXPECT_EQ(script.files[0].id, 103);
+  EXPECT_EQ(script.files[0].file, "cards103.cur");
+  EXPECT_EQ(script.files[1].type, "BITMAP");
+  EXPECT_EQ(script.files[1].id, 102);
+  EXPECT_EQ(script.files[2].file, "cards104.cur");
+  EXPECT_EQ(script.dialogs.count(1), 1u);
+}
+
 TEST(ResourceParser, FindsTheDialogAmongOtherResources) {
   const std::string script =
       "7 CURSOR \"a.cur\"\n"
@@ -112,10 +181,22 @@ TEST(ResourceParser, ErrorsNameTheirLine) {
        "resource script line 3: expected CONTROL or END"},
       {"1 DIALOG 0, 0, 1, 1\nBEGIN\n",
        "resource script line 2: expected CONTROL or END, found end of script"},
-      {"#include <windows.h>\n", "resource script line 1: only #define is read here"},
-      {"#define X\n", "resource script line 1: #define needs a name and a numeric value"},
-      {"#defined X 1\n", "resource script line 1: only #define is read here, found #defined"},
+      {"#include <windows.h>\n", "resource script line 1: #include <...> names a system header"},
+      {"#include\n", "resource script line 1: #include needs one file name in double quotes"},
+      {"#include \"ids.h\" 5\n", "resource script line 1: #include needs one file name in double quotes"},
+      {"\n#include \"missing.h\"\n", "resource script line 2: cannot find the included file \"missing.h\""},
+      {"#define\n", "resource script line 1: #define needs a name"},
+      {"#define X\n1 DIALOG X, 0, 1, 1\n", "resource script line 2: X is defined without a value"},
+      {"#defined X 1\n",
+       "resource script line 1: only #define, #include, #ifndef and #endif are read here, found #defined"},
       {"#define X 1\n#define X 2\n", "resource script line 2: X is defined twice"},
+      {"#define X\n#define X 1\n", "resource script line 2: X is defined twice"},
+      {"#ifndef\n", "resource script line 1: #ifndef needs one name"},
+      {"\n#ifndef A\n#define A\n", "resource script line 2: #ifndef A is not closed by #endif"},
+      {"#define A\n#ifndef A\n1 DIALOG\n", "resource script line 2: #ifndef A is not closed by #endif"},
+      {"#endif\n", "resource script line 1: #endif without #ifndef"},
+      {"#ifndef A\n#endif A\n", "resource script line 2: #endif takes nothing after it"},
+      {"7 CURSOR \"a.cur\"\n7 CURSOR \"b.cur\"\n", "resource script line 2: CURSOR 7 is defined twice"},
       {"1 MENU\n", "resource script line 1: expected DIALOG, DIALOGEX, CURSOR or BITMAP"},
       {"1 DIALOG 0, 0, 1, 1\nBEGIN\nEND\n1 DIALOG 0, 0, 1, 1\nBEGIN\nEND\n",
        "resource script line 4: dialog 1 is defined twice"},

@@ -15,16 +15,17 @@ namespace {
 
 using namespace standin;
 
-// The resource script carried by this program (through linarr_core).
-std::string CarriedScript() {
+// The resources carried by this program (through linarr_core).
+ModuleResources CarriedResources() {
   ModuleResources resources;
   std::string error;
   EXPECT_TRUE(ReadModuleResources(nullptr, resources, error)) << error;
-  return resources.script;
+  return resources;
 }
 
 DialogTemplate CarriedDialog(int id) {
-  std::optional<DialogTemplate> dialog = ParseDialogTemplate(CarriedScript(), id);
+  ModuleResources resources = CarriedResources();
+  std::optional<DialogTemplate> dialog = ParseDialogTemplate(resources.script, id, resources.includes);
   if (!dialog) ADD_FAILURE() << "the script has no dialog " << id;
   return dialog.value_or(DialogTemplate{});
 }
@@ -189,12 +190,20 @@ TEST(ResourceTemplate, Template102IsTemplate101TallerWithTheDataDescriptionList)
     }
 }
 
-TEST(ResourceTemplate, CarriedScriptIsTheScriptBesideTheGeneratedFiles) {
-  std::ifstream in(std::string(LINARR_RESOURCE_DIR) + "/linarr.rc", std::ios::binary);
-  ASSERT_TRUE(in) << "no script copy in " << LINARR_RESOURCE_DIR;
+// Returns the text of a file beside the generated resource files.
+std::string ResourceCopy(const std::string &name) {
+  std::ifstream in(std::string(LINARR_RESOURCE_DIR) + "/" + name, std::ios::binary);
+  EXPECT_TRUE(in) << "no copy of " << name << " in " << LINARR_RESOURCE_DIR;
   std::ostringstream copy;
   copy << in.rdbuf();
-  EXPECT_EQ(CarriedScript(), copy.str());
+  return copy.str();
+}
+
+TEST(ResourceTemplate, CarriedScriptIsTheScriptBesideTheGeneratedFiles) {
+  ModuleResources resources = CarriedResources();
+  EXPECT_EQ(resources.script, ResourceCopy("linarr.rc"));
+  // The script names its ids by the header the code includes, carried with it.
+  EXPECT_EQ(resources.includes, (IncludedFiles{{"resourceids.h", ResourceCopy("resourceids.h")}}));
 }
 
 }  // namespace

@@ -6,7 +6,8 @@ one another in a circle.
 
 The extension's layers, bottom up: host/ (the host API and the widths),
 engine/, dialog/, library/. Each includes only its own folder and those below
-it. The stand-ins see the extension only through the host API: editor/
+it; dialog/ and library/ also include the resource ids (resources/), which the
+resource script shares with them. The stand-ins see the extension only through the host API: editor/
 includes host/ but no other folder of the extension, and platform/ includes
 neither the extension (but for the resources it embeds) nor editor/. A file and its header count as one piece;
 no pieces may include each other in a circle. Prints every broken rule and
@@ -25,8 +26,8 @@ SEARCH = ["tests", "editor", "editor/runner", "platform", "platform/include", "p
 ALLOWED = {
     "host": {"host"},
     "engine": {"host", "engine"},
-    "dialog": {"host", "engine", "dialog"},
-    "library": {"host", "engine", "dialog", "library"},
+    "dialog": {"host", "engine", "dialog", "resources"},
+    "library": {"host", "engine", "dialog", "library", "resources"},
     "editor": {"host", "editor", "platform"},
     "platform": {"host", "platform", "resources"},
 }
