@@ -41,6 +41,10 @@ static_assert(offsetof(SelectionRecord, LastColumn) == 20, "32-bit layout");
 #endif
 static_assert(offsetof(SelectionRecord, Type) == 4, "Type follows Reserved");
 
+// The event the host sends before it unloads a library, with a text naming
+// the library's file.
+#define HOST_EVENT_UNLOAD 1063
+
 // The selection type of a column block; every other type is read and written
 // as whole lines.
 #define SELECTION_COLUMN_BLOCK 4

@@ -5,8 +5,6 @@
 #include "../host/hostapi.h"
 #include "exports.h"
 
-// The event the host sends when it unloads a library, with the library's path.
-#define EVENT_UNLOAD 1063
 // The second event the handler is registered for; it has no effect.
 #define EVENT_SECOND 1043
 // The name event 1063 carries, once upper-cased, when this library is the one
@@ -17,7 +15,7 @@
 void _init(void) {
   HostExportFunction("Sort");
   HostExportFunction("long _UnInitSort long long");
-  Registration1063 = HostRegisterEventHandler(EVENT_UNLOAD, 0, "_UnInitSort");
+  Registration1063 = HostRegisterEventHandler(HOST_EVENT_UNLOAD, 0, "_UnInitSort");
   if (Registration1063 == 0) {
     MessageBox(0, "Sort was unable to install properly!", "Error!", MB_ICONERROR);
     return;
@@ -35,7 +33,7 @@ static void UpperCaseAscii(char *text) {
 // For event 1063, upper-cases the host's text and, when it names this
 // library, withdraws both registrations. Returns 0 for every event.
 HostLong _UnInitSort(HostLong event, char *text) {
-  if (event != EVENT_UNLOAD) return 0;
+  if (event != HOST_EVENT_UNLOAD) return 0;
   UpperCaseAscii(text);
   if (strstr(text, LIBRARY_FILE_NAME) != NULL) {
     HostShowMessage("Sort Unloaded!");

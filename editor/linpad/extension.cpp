@@ -3,6 +3,7 @@
 #include <cstring>
 #include <exception>
 
+#include "hostops.h"
 #include "linpad.h"
 #include "standin.h"
 #include "win32standin.h"
@@ -12,7 +13,7 @@ namespace linpad {
 namespace {
 
 // The event the host sends before it unloads a library, with the library's path.
-constexpr int kUnloadEvent = 1063;
+constexpr int kUnloadEvent = HOST_EVENT_UNLOAD;
 
 // The loaded extension, null before loading, after a failed load and after
 // unloading. Set by LoadExtension, cleared by UnloadExtension.

@@ -5,6 +5,7 @@
 
 #include "driver.h"
 #include "editor.h"
+#include "hostops.h"
 #include "runner.h"
 #include "standin.h"
 #include "watchdog.h"
@@ -14,8 +15,6 @@ namespace runner {
 using scenario::Command;
 using scenario::ScenarioError;
 
-// The event the host sends when it unloads a library, with the library's name.
-constexpr int kUnloadEvent = 1063;
 // The name the runner's host gives the library it unloads.
 const char *const kLibraryFileName = "linarr.dll";
 
@@ -241,7 +240,7 @@ void Player::SendEvent(int event, std::string text) {
 // Tells the library it is being unloaded, then unloads it.
 void Player::Unload() {
   RequireLoaded("unload");
-  SendEvent(kUnloadEvent, kLibraryFileName);
+  SendEvent(HOST_EVENT_UNLOAD, kLibraryFileName);
   standin::Emit("unload");
   HINSTANCE module = module_;
   module_ = HINSTANCE{};
