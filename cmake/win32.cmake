@@ -98,12 +98,18 @@ linarr_hostapi_import_library(hostapi_imports ${LINARR_HOSTAPI_DEF} ${LINARR_HOS
 
 include(${CMAKE_SOURCE_DIR}/cmake/sources.cmake)
 
-add_library(linarr SHARED ${LINARR_SOURCES} ${LINARR_EXPORTS_DEF})
+# The Windows API the extension calls: the real system's.
+add_library(linarr_windows_api INTERFACE)
+target_link_libraries(linarr_windows_api INTERFACE user32 kernel32)
+
+# The extension's layers; the host layer imports hostapi.dll's ordinals.
+include(${CMAKE_SOURCE_DIR}/cmake/layers.cmake)
+
+add_library(linarr SHARED ${LINARR_EXPORTS_DEF})
+linarr_link_extension(linarr)
 set_target_properties(linarr PROPERTIES PREFIX "" OUTPUT_NAME linarr
                                         LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}
                                         RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
-add_dependencies(linarr hostapi_imports)
-target_link_libraries(linarr PRIVATE ${LINARR_HOSTAPI_IMPLIB} user32 kernel32)
 target_link_options(linarr PRIVATE ${LINARR_WIN32_LINK_OPTIONS})
 set_property(TARGET linarr APPEND PROPERTY LINK_DEPENDS ${LINARR_HOSTAPI_IMPLIB} ${LINARR_EXPORTS_DEF})
 
@@ -128,20 +134,14 @@ set(LINARR_RUNNER_ENTRY_ORDINAL 1)
 # Linpad, the editor window over the same core, is entered through ordinal 2
 # by linpad.exe (editor/linpad).
 set(LINARR_LINPAD_ENTRY_ORDINAL 2)
-file(GLOB LINARR_EDITOR_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/editor/*.cpp)
-file(GLOB LINARR_LINPAD_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/editor/linpad/*.cpp)
-file(GLOB LINARR_WIN32_STANDIN_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/platform/win32/*.cpp)
-# The one Fail of both stand-ins.
-list(APPEND LINARR_WIN32_STANDIN_SOURCES ${CMAKE_SOURCE_DIR}/platform/fail.cpp)
-# The runner (cmake/sources.cmake) and its main, which the Windows entry calls.
-set(LINARR_RUNNER_MAIN ${CMAKE_SOURCE_DIR}/editor/runner/main.cpp)
+# The runner's main (cmake/sources.cmake) is called by the Windows entry.
 string(APPEND def_text "  LinhostMain = LinhostWindowsMain @${LINARR_RUNNER_ENTRY_ORDINAL} NONAME\n")
 string(APPEND def_text "  LinpadMain = LinpadWindowsMain @${LINARR_LINPAD_ENTRY_ORDINAL} NONAME\n")
 file(CONFIGURE OUTPUT ${LINARR_HOSTAPI_BUILD_DEF} CONTENT "${def_text}")
 
 add_library(hostapi SHARED ${LINARR_EDITOR_SOURCES} ${LINARR_RUNNER_SOURCES} ${LINARR_RUNNER_MAIN}
-                           ${LINARR_WIN32_STANDIN_SOURCES} ${LINARR_LINPAD_SOURCES}
-                           ${CMAKE_SOURCE_DIR}/editor/win32/hostentry.cpp ${LINARR_HOSTAPI_BUILD_DEF})
+                           ${LINARR_PLATFORM_WIN32_SOURCES} ${LINARR_LINPAD_SOURCES} ${LINARR_HOSTAPI_ENTRY_SOURCE}
+                           ${LINARR_HOSTAPI_BUILD_DEF})
 set_target_properties(hostapi PROPERTIES PREFIX "" OUTPUT_NAME hostapi
                                          LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}
                                          RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
@@ -173,10 +173,9 @@ function(linarr_hostapi_program program source entry ordinal)
   target_link_options(${program} PRIVATE ${LINARR_WIN32_LINK_OPTIONS})
 endfunction()
 
-linarr_hostapi_program(linhost ${CMAKE_SOURCE_DIR}/editor/win32/linhost.cpp LinhostMain ${LINARR_RUNNER_ENTRY_ORDINAL})
+linarr_hostapi_program(linhost ${LINARR_LINHOST_WIN32_SOURCE} LinhostMain ${LINARR_RUNNER_ENTRY_ORDINAL})
 # linpad.exe is a window program.
-linarr_hostapi_program(linpad ${CMAKE_SOURCE_DIR}/editor/linpad/launcher/linpad.cpp LinpadMain
-                       ${LINARR_LINPAD_ENTRY_ORDINAL})
+linarr_hostapi_program(linpad ${LINARR_LINPAD_LAUNCHER_SOURCE} LinpadMain ${LINARR_LINPAD_ENTRY_ORDINAL})
 target_link_options(linpad PRIVATE -mwindows)
 
 # ---- Test programs run under Wine ------------------------------------------------
@@ -190,8 +189,7 @@ target_link_options(resource_dump PRIVATE ${LINARR_WIN32_LINK_OPTIONS})
 # number_differential.exe: the key number reader's quick path against its full
 # reader on generated texts, compiled as linarr.dll compiles them (x87
 # arithmetic, the mingw run time), for tests/win32/run.sh.
-add_executable(number_differential ${CMAKE_SOURCE_DIR}/tests/numbers/differential.cpp
-                                   ${CMAKE_SOURCE_DIR}/tests/numbers/numbertexts.cpp ${LINARR_NUMBER_SOURCES})
+add_executable(number_differential ${LINARR_NUMBER_TEST_SOURCES} ${LINARR_NUMBER_SOURCES})
 set_target_properties(number_differential PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 target_include_directories(number_differential PRIVATE ${CMAKE_SOURCE_DIR})
 target_link_options(number_differential PRIVATE ${LINARR_WIN32_LINK_OPTIONS})
