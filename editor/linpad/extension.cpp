@@ -96,6 +96,18 @@ void AdoptSelection(int buffer) {
   view.caret = editor::Place{static_cast<size_t>(selection->lastLine - 1), lastColumn};
 }
 
+// Drops the keyboard and mouse input that reached Linpad's windows while a
+// command ran: keys pressed and clicks made during a long sort were meant
+// for its dialog or were impatience, and must not edit the buffer once the
+// command has returned. Peeking also takes in what the window system still
+// holds for the thread, so nothing typed before now comes later.
+void DropQueuedInput() {
+  MSG message;
+  while (PeekMessageA(&message, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE)) continue;
+  while (PeekMessageA(&message, nullptr, WM_MOUSEFIRST, WM_MOUSELAST, PM_REMOVE)) continue;
+  while (PeekMessageA(&message, nullptr, WM_NCMOUSEMOVE, WM_NCXBUTTONDBLCLK, PM_REMOVE)) continue;
+}
+
 }  // namespace
 
 bool LoadExtension(const std::string &path) {
@@ -148,6 +160,10 @@ void RunCommand(size_t index) {
   // activation elsewhere as the dialog went.
   SetForegroundWindow(Frame());
   SetFocus(View());
+  // After the focus is set: the window system's own news of where the
+  // keyboard went as the dialog closed, which comes in with the input, is
+  // then taken after it, as it would be by the message loop.
+  DropQueuedInput();
   Refresh();
 }
 

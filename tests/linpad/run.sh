@@ -416,6 +416,25 @@ path_bad_extension() {
   done
 }
 
+# Enter pressed twice to start a sort of 200,000 lines, and letters typed
+# after it: they all reach Linpad while the sort runs, and are dropped when
+# the command returns, so the saved file is exactly the sorted lines, with
+# no empty line and no letters added.
+path_keys_during_sort() {
+  local file expected
+  file=$work/$path_name.txt
+  expected=$work/$path_name.expected
+  awk 'BEGIN { x = 777; for (k = 1; k <= 200000; k++) { x = (x * 1103515245 + 12345) % 2147483648;
+               printf "%010d line %d\n", x, k } }' >"$file"
+  LC_ALL=C sort "$file" >"$expected"
+  start_linpad "$file" --quiet-progress || return 1
+  open_dialog || return 1
+  keys Return Return x y z Return
+  dialog_ended 1 || return 1
+  save_and_expect "$file" "$expected" || return 1
+  close_linpad || return 1
+}
+
 # A file of 1,000,000 distinct lines opens, sorts as a whole with F9 and
 # Enter, and saves, each step within the limits docs/linpad.md states; the saved
 # file equals LC_ALL=C sort's output, as the default key covers every line.
