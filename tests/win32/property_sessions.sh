@@ -12,7 +12,8 @@
 # process, each in a fresh host, and each transcript must be the native one,
 # with no error output and exit status 0. (Processes that share an X display
 # take the keyboard focus from each other's dialogs, so one runs at a time.) The real GetDlgItemInt reads more kinds of text as numbers than
-# the stand-in ("+4", "12abc" and "3.0" read 4, 12 and 3), so a session that
+# the stand-in ("-5", "+4", "12abc" and "3.0" read 4294967291, 4, 12 and 3;
+# docs/windows.md), so a session that
 # types such a field is expected to differ and is left out; the count is
 # printed. Fails when a session differs, or when fewer than M (default 0) were
 # compared.
