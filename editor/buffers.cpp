@@ -28,7 +28,10 @@ namespace detail {
 Buffer &AddCreatedBuffer(const std::string &name) {
   if (State().current == 0) return AddBuffer(name, false, TabStops());
   const Buffer &current = BufferFor(State().current);
-  return AddBuffer(name, current.crlf, current.tabs);
+  int origin = current.handle;
+  Buffer &made = AddBuffer(name, current.crlf, current.tabs);
+  made.origin = origin;
+  return made;
 }
 
 }  // namespace detail
@@ -114,6 +117,10 @@ size_t TotalLines() {
 }
 
 std::string BufferName(int buffer) { return detail::BufferFor(buffer).name; }
+
+void RenameBuffer(int buffer, const std::string &name) { detail::BufferFor(buffer).name = name; }
+
+int BufferOrigin(int buffer) { return detail::BufferFor(buffer).origin; }
 
 bool BufferCrlf(int buffer) { return detail::BufferFor(buffer).crlf; }
 

@@ -100,6 +100,13 @@ std::vector<int> Buffers();
 // The lines of every buffer together.
 size_t TotalLines();
 std::string BufferName(int buffer);
+// Gives a buffer another name (Linpad names a buffer after the file it is
+// saved as).
+void RenameBuffer(int buffer, const std::string &name);
+// The buffer that was current when the extension made this one with
+// HostCreateBuffer, which "<Sort Results>" was sorted from; 0 for a buffer
+// made otherwise, or when none was current.
+int BufferOrigin(int buffer);
 // True when the buffer's line end is "\r\n".
 bool BufferCrlf(int buffer);
 // The cursor of a buffer: line and column, 1-based.

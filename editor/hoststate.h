@@ -56,6 +56,7 @@ struct Buffer {
   HostLong markLine = 1;  // where the marking began
   HostLong markColumn = 1;
   HostHandle createdFor = 0;  // 16-bit profile: the window HostCreateBuffer was given
+  int origin = 0;             // the buffer current when HostCreateBuffer made this one, 0 for none
   // Where the text that InsertAtCursor took last (without a line break) ended
   // in the caller's memory, to tell whether the next one follows it.
   const char *lastInsertedEnd = nullptr;

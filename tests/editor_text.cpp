@@ -244,7 +244,7 @@ TEST_F(EditorTest, ManyTextsAndOneLongerThanAnyBlockStayValidAndUnchanged) {
   EXPECT_EQ(std::string(whole), huge);
 }
 
-TEST_F(EditorTest, CreatedBuffersTakeTheCurrentBuffersLineEndAndTabs) {
+TEST_F(EditorTest, CreatedBuffersTakeTheCurrentBuffersLineEndAndTabsAndRememberIt) {
   editor::NewBuffer("source", {"a"}, true);
   editor::SetTabStops({3, 10});
   int source = editor::CurrentBuffer();
@@ -265,6 +265,10 @@ TEST_F(EditorTest, CreatedBuffersTakeTheCurrentBuffersLineEndAndTabs) {
   EXPECT_EQ(EditorOp_HostLineEndIsNewline(), 0);
   EXPECT_EQ(EditorOp_HostNextTabStop(3), 10);
   EXPECT_EQ(EditorOp_HostNextTabStop(10), 17);
+  // It remembers the buffer it was made from, which Linpad offers its folder
+  // for; a buffer made otherwise has none.
+  EXPECT_EQ(editor::BufferOrigin(created), source);
+  EXPECT_EQ(editor::BufferOrigin(source), 0);
 }
 
 TEST_F(EditorTest, UnknownBuffersAndWindowsAreMisuse) {

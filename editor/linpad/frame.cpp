@@ -4,6 +4,7 @@
 
 #include "hostops.h"
 #include "linpad.h"
+#include "win32standin.h"
 // The common dialogs need <windows.h>, which linpad.h brings, before them.
 #include <commdlg.h>
 
@@ -152,22 +153,52 @@ void UpdateTitle() {
   SetWindowTextA(FrameWindow, title.c_str());
 }
 
-// Asks for a file name with the common dialog; returns "" when cancelled.
-std::string AskFileName(bool saving, const std::string &start) {
+// The full form of a path, so that it names the same file whatever folder
+// is current later; the path as it is when the system cannot say.
+std::string FullPath(const std::string &path) {
+  char full[MAX_PATH] = "";
+  DWORD length = GetFullPathNameA(path.c_str(), sizeof full, full, nullptr);
+  return length > 0 && length < sizeof full ? std::string(full, length) : path;
+}
+
+// The folder of a path, without its closing separator, and its file name.
+std::string FolderOf(const std::string &path) { return path.substr(0, path.find_last_of("\\/")); }
+std::string FileNameOf(const std::string &path) { return path.substr(path.find_last_of("\\/") + 1); }
+
+// The folder the file dialogs open in for a buffer: its file's, or for a
+// buffer the extension made (which has no file), that of the buffer it was
+// made from; the folder Linpad was started in when none of them has a file.
+std::string FolderFor(int buffer) {
+  // A buffer's origin was made before it, so the walk ends.
+  for (int each = buffer; each != 0; each = editor::BufferOrigin(each))
+    if (!ViewOf(each).path.empty()) return FolderOf(FullPath(ViewOf(each).path));
+  char folder[MAX_PATH] = "";
+  DWORD length = GetCurrentDirectoryA(sizeof folder, folder);
+  return length > 0 && length < sizeof folder ? folder : "";
+}
+
+// Asks for a file name with the common dialog, opening in folder with name
+// offered; returns the full path chosen, or "" when cancelled.
+std::string AskFileName(bool saving, const std::string &folder, const std::string &offered) {
   char name[MAX_PATH] = "";
-  lstrcpynA(name, start.c_str(), sizeof name);
+  lstrcpynA(name, offered.c_str(), sizeof name);
   OPENFILENAMEA dialog{};
   dialog.lStructSize = sizeof dialog;
   dialog.hwndOwner = FrameWindow;
   dialog.lpstrFilter = "All files (*.*)\0*.*\0Text files (*.txt)\0*.txt\0";
   dialog.lpstrFile = name;
   dialog.nMaxFile = sizeof name;
-  dialog.Flags = OFN_HIDEREADONLY | (saving ? OFN_OVERWRITEPROMPT : OFN_FILEMUSTEXIST);
+  dialog.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
+  // The current folder stays: the buffers' paths are full, but Linpad's
+  // own command line was read against it.
+  dialog.Flags = OFN_HIDEREADONLY | OFN_NOCHANGEDIR | (saving ? OFN_OVERWRITEPROMPT : OFN_FILEMUSTEXIST);
   BOOL chosen = saving ? GetSaveFileNameA(&dialog) : GetOpenFileNameA(&dialog);
-  return chosen ? name : "";
+  return chosen ? FullPath(name) : "";
 }
 
-// Writes a buffer to a path; shows why when it cannot. Returns whether it was saved.
+// Writes a buffer to a path; shows why when it cannot. A buffer saved under
+// another path than its own takes that file's name, as its file it is now.
+// Returns whether it was saved.
 bool SaveBufferAs(int buffer, const std::string &path) {
   int current = editor::CurrentBuffer();
   EditorOp_HostSetCurrentBuffer(static_cast<HostHandle>(buffer));
@@ -178,6 +209,7 @@ bool SaveBufferAs(int buffer, const std::string &path) {
     Ask("The file was not saved: " + error, MB_OK | MB_ICONERROR);
     return false;
   }
+  if (ViewOf(buffer).path != path) editor::RenameBuffer(buffer, FileNameOf(path));
   ViewOf(buffer).path = path;
   editor::MarkSaved(buffer);
   // The save gives a hard-linked file's name a file of its own.
@@ -188,21 +220,47 @@ bool SaveBufferAs(int buffer, const std::string &path) {
   return true;
 }
 
-// A file name offered for a buffer that has none: its name without the
-// characters a file name cannot hold ("<Sort Results>" offers "Sort Results").
+// The file name offered for a buffer: its file's, or for a buffer that has
+// none its name without the characters a file name cannot hold, as a text
+// file ("<Sort Results>" offers "Sort Results.txt").
 std::string OfferedName(int buffer) {
+  if (!ViewOf(buffer).path.empty()) return FileNameOf(ViewOf(buffer).path);
   std::string name;
   for (char c : editor::BufferName(buffer))
     if (!std::strchr("<>:\"/\\|?*", c)) name += c;
-  return name.empty() ? "Untitled" : name;
+  if (name.empty()) name = "Untitled";
+  return name.find('.') == std::string::npos ? name + ".txt" : name;
 }
 
-// Saves a buffer to its file, asking for one when it has none.
+// Asks before a read-only file is saved over, as Windows editors do; Yes
+// clears its read-only attribute for good (as the "Overwrite" of Windows
+// editors does), No leaves it unsaved. Returns whether the save may go on;
+// attributes holds what the file had, for putting back after a failed save.
+bool MayOverwrite(const std::string &path, DWORD &attributes) {
+  attributes = INVALID_FILE_ATTRIBUTES;
+  if (!editor::FileIsReadOnly(path)) return true;
+  int answer =
+      Ask(path + " is read-only.\n\nSave over it anyway? Linpad then clears its read-only attribute.",
+          MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2);
+  if (answer != IDYES) return false;
+  attributes = GetFileAttributesA(path.c_str());
+  if (SetFileAttributesA(path.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY)) return true;
+  Ask("The file was not saved: the read-only attribute of " + path + " cannot be cleared (" +
+          standin::win32::ErrorText(GetLastError()) + ").",
+      MB_OK | MB_ICONERROR);
+  return false;
+}
+
+// Saves a buffer to its file, asking for one when it has none or with
+// askName (Save As), and asking before a read-only file is saved over.
 bool SaveBuffer(int buffer, bool askName) {
   std::string path = ViewOf(buffer).path;
-  if (askName || path.empty()) path = AskFileName(true, path.empty() ? OfferedName(buffer) : path);
-  if (path.empty()) return false;
+  if (askName || path.empty()) path = AskFileName(true, FolderFor(buffer), OfferedName(buffer));
+  DWORD attributes = INVALID_FILE_ATTRIBUTES;
+  if (path.empty() || !MayOverwrite(path, attributes)) return false;
   bool saved = SaveBufferAs(buffer, path);
+  // A file that was not saved keeps its read-only attribute.
+  if (!saved && attributes != INVALID_FILE_ATTRIBUTES) SetFileAttributesA(path.c_str(), attributes);
   Refresh();
   return saved;
 }
@@ -222,7 +280,7 @@ void OnCommand(UINT id) {
   if (id >= kFirstCommand) return RunCommand(id - kFirstCommand);
   switch (id) {
     case kOpen: {
-      std::string path = AskFileName(false, "");
+      std::string path = AskFileName(false, buffer ? FolderFor(buffer) : "", "");
       if (!path.empty()) OpenFile(path);
       return;
     }
@@ -370,9 +428,12 @@ bool ConfirmLosingChanges() {
   return true;
 }
 
-void OpenFile(const std::string &path) {
+void OpenFile(const std::string &given) {
+  // Kept in full, so that the buffer's file stays the same whatever folder
+  // becomes current.
+  std::string path = FullPath(given);
   if (GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES) {
-    int buffer = editor::NewBuffer(path.substr(path.find_last_of("\\/") + 1), {});
+    int buffer = editor::NewBuffer(FileNameOf(path), {});
     ViewOf(buffer).path = path;
     ShowMessage("New file " + path, true);
     return ShowBuffer(buffer);

@@ -349,13 +349,16 @@ path_tab_stops() {
 }
 
 # Ctrl+S on the "<Sort Results>" buffer, which has no file, asks with the
-# common Save As dialog; the path typed there gets the sorted lines, and then
-# closing asks nothing. A file with a NUL byte opened with File > Open
-# (typed into the Open dialog) is refused with a message box.
+# common Save As dialog, which offers "Sort Results.txt" in the folder of the
+# file it was sorted from (a picture of it is kept as save_as.dialog.png);
+# Enter takes that. The buffer is then named after its file, in the title and
+# the Buffers menu, and the next Ctrl+S writes there without asking. A file
+# with a NUL byte opened with File > Open (typed into the Open dialog) is
+# refused with a message box.
 path_save_as() {
   local file results expected refused
   file=$(fixture 'b\nc\na\n')
-  results=$work/$path_name.results
+  results="$work/Sort Results.txt"
   refused=$work/$path_name.nul
   expected=$work/$path_name.expected
   printf 'a\nb\nc\n' >"$expected"
@@ -367,11 +370,21 @@ path_save_as() {
   wait_until 10 "the results to be current" find_window '^<Sort Results> \* - Linpad$' || return 1
   keys ctrl+s
   wait_until 20 "the Save As dialog" find_window '^Save As$' || return 1
-  keys ctrl+a
-  type_text "$(wine_windows_path "$results")"
+  sleep 0.5  # the dialog fills its list of files
+  import -window root "$work/$path_name.dialog.png" 2>/dev/null || echo "note: no picture of the Save As dialog" >&2
   keys Return
-  wait_until 20 "the saved results" same_bytes "$results" "$expected" || return 1
-  wait_until 10 "the results to be saved" find_window '^<Sort Results> - Linpad$' || return 1
+  wait_until 20 "the results saved as Sort Results.txt beside the file" same_bytes "$results" "$expected" ||
+    return 1
+  wait_until 10 "the buffer to take its file's name" find_window '^Sort Results\.txt - Linpad$' || return 1
+  keys ctrl+End
+  type_text d
+  printf 'a\nb\nc\nd' >"$expected"
+  save_and_expect "$results" "$expected" || return 1
+  find_window '^Save As$' && fail "Ctrl+S asked again for a file name"
+  keys alt+b
+  sleep 0.5
+  import -window root "$work/$path_name.buffers.png" 2>/dev/null || true
+  keys Escape Escape
   keys ctrl+o
   wait_until 20 "the Open dialog" find_window '^Open$' || return 1
   keys ctrl+a
@@ -383,7 +396,67 @@ path_save_as() {
   xdotool mousemove --window "$linpad_window" 300 300 click 1
   close_linpad || return 1
   transcript_has '^buffer "save_as\.nul"' && fail "the file with a NUL byte was loaded"
+  expect_line '^buffer "Sort Results\.txt" current none$'
   return 0
+}
+
+# File > Save As (Alt+F, A) with a bare file name typed: the dialog opened in
+# the file's folder (not Linpad's nor the current one), so the copy lies
+# beside the file; the buffer takes the new name, and the next Ctrl+S writes
+# the copy, not the original.
+path_save_as_renames() {
+  local file copy expected
+  file=$(fixture 'one\n')
+  copy=$work/renamed.txt
+  expected=$work/$path_name.expected
+  rm -f "$copy" "$root/renamed.txt" "$root/$build/renamed.txt"
+  start_linpad "$file" || return 1
+  keys alt+f a
+  wait_until 20 "the Save As dialog" find_window '^Save As$' || return 1
+  keys ctrl+a
+  type_text renamed.txt
+  keys Return
+  wait_until 20 "the copy beside the file" same_bytes "$copy" "$file" || return 1
+  wait_until 10 "the buffer to take the copy's name" find_window '^renamed\.txt - Linpad$' || return 1
+  keys ctrl+Home
+  type_text x
+  printf 'xone\n' >"$expected"
+  save_and_expect "$copy" "$expected" || return 1
+  [ "$(cat "$file")" = one ] || fail "the original changed"
+  [ ! -e "$root/renamed.txt" ] && [ ! -e "$root/$build/renamed.txt" ] || fail "a copy was saved elsewhere"
+  close_linpad || return 1
+  expect_line '^buffer "renamed\.txt" current none$'
+}
+
+# A read-only file (no write permission, which Wine shows as the read-only
+# attribute) is not saved over without asking: Ctrl+S asks (a picture of the
+# question is kept as read_only.question.png); No leaves the file as it was
+# and the buffer modified; Yes clears the attribute and saves.
+path_read_only() {
+  local file original expected
+  file=$(fixture 'ro\n')
+  chmod 444 "$file"
+  original=$work/$path_name.original
+  expected=$work/$path_name.expected
+  cp "$file" "$original"
+  printf 'xro\n' >"$expected"
+  start_linpad "$file" || return 1
+  keys ctrl+Home
+  type_text x
+  keys ctrl+s
+  wait_until 20 "the question about the read-only file" find_window '^Linpad$' || return 1
+  import -window root "$work/$path_name.question.png" 2>/dev/null || true
+  keys n
+  wait_until 10 "the question to go" no_window '^Linpad$' || return 1
+  same_bytes "$file" "$original" || fail "No saved the file"
+  find_window "^$path_name\.txt \* - Linpad\$" || fail "the buffer is not marked modified after No"
+  keys ctrl+s
+  wait_until 20 "the question again" find_window '^Linpad$' || return 1
+  keys y
+  wait_until 20 "the file saved after Yes" same_bytes "$file" "$expected" || return 1
+  wait_until 10 "the buffer to be saved" find_window "^$path_name\.txt - Linpad\$" || return 1
+  [ "$(stat -c %A "$file" | cut -c3)" = w ] || fail "the file is still read-only: $(stat -c %A "$file")"
+  close_linpad || return 1
 }
 
 # --extension naming a library that is not there, and one without _init
