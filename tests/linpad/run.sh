@@ -21,6 +21,8 @@ cmake --build "$build" -j"$(nproc)" >"$build/linpad-build.log" 2>&1 || {
   tail -n 40 "$build/linpad-build.log" >&2
   exit 1
 }
+# The full-disk path's tmpfs, should a run before have been stopped with it mounted.
+if mountpoint -q "$work/disk" 2>/dev/null; then umount -l "$work/disk"; fi
 rm -rf "$work"
 mkdir -p "$work"
 
@@ -487,6 +489,54 @@ path_bad_extension() {
     transcript_has '^(register|unload)' && fail "something was registered or unloaded with $library"
     printf 'b\n' >"$file"
   done
+}
+
+# A save onto a full disk (a 64 KB tmpfs, mounted here as root, filled up
+# once the file is open) fails with a message box, and leaves the file byte
+# for byte as it was, no temporary file beside it and the buffer marked
+# modified; once there is room again, Ctrl+S saves. Skipped, saying so, when
+# no tmpfs can be mounted.
+path_full_disk() {
+  local disk=$work/disk file original expected status=0
+  mkdir -p "$disk"
+  if [ "$(id -u)" -ne 0 ] || ! mount -t tmpfs -o size=64k linpad-full-disk "$disk" 2>/dev/null; then
+    echo "skip (linpad, full_disk): no 64 KB tmpfs can be mounted (not root, or no right to mount)"
+    return 0
+  fi
+  file=$disk/$path_name.txt
+  original=$work/$path_name.original
+  expected=$work/$path_name.expected
+  awk 'BEGIN { for (k = 1; k <= 300; k++) printf "%099d\n", k }' >"$file"
+  cp "$file" "$original"
+  { printf x; cat "$original"; } >"$expected"
+  full_disk_steps "$disk" "$file" "$original" "$expected" || {
+    status=1
+    wine_stop_program  # Linpad holds the file open
+  }
+  umount "$disk" 2>/dev/null || { sleep 2 && umount -l "$disk"; } || fail "the tmpfs could not be unmounted"
+  return "$status"
+}
+
+# The steps of path_full_disk, between mounting the disk and unmounting it.
+full_disk_steps() {
+  local disk=$1 file=$2 original=$3 expected=$4
+  start_linpad "$file" || return 1
+  dd if=/dev/zero of="$disk/filler" bs=4k 2>/dev/null || true  # until the disk is full
+  keys ctrl+Home
+  type_text x
+  keys ctrl+s
+  wait_until 20 "the message box saying the file was not saved" find_window '^Linpad$' || return 1
+  keys Return
+  wait_until 10 "the message box to go" no_window '^Linpad$' || return 1
+  same_bytes "$file" "$original" || fail "the failed save changed the file"
+  [ "$(ls -A "$disk" | tr '\n' ' ')" = "filler $path_name.txt " ] ||
+    fail "the disk holds $(ls -A "$disk" | tr '\n' ' ')"
+  find_window "^$path_name\.txt \* - Linpad\$" || fail "the buffer is not marked modified"
+  rm -f "$disk/filler"
+  xdotool mousemove --window "$linpad_window" 300 300 click 1
+  save_and_expect "$file" "$expected" || return 1
+  wait_until 10 "the buffer to be saved" find_window "^$path_name\.txt - Linpad\$" || return 1
+  close_linpad
 }
 
 # Enter pressed twice to start a sort of 200,000 lines, and letters typed
