@@ -425,7 +425,7 @@ path_save_as_renames() {
   printf 'xone\n' >"$expected"
   save_and_expect "$copy" "$expected" || return 1
   [ "$(cat "$file")" = one ] || fail "the original changed"
-  [ ! -e "$root/renamed.txt" ] && [ ! -e "$root/$build/renamed.txt" ] || fail "a copy was saved elsewhere"
+  if [ -e "$root/renamed.txt" ] || [ -e "$root/$build/renamed.txt" ]; then fail "a copy was saved elsewhere"; fi
   close_linpad || return 1
   expect_line '^buffer "renamed\.txt" current none$'
 }
