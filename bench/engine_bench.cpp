@@ -10,6 +10,11 @@
 //   x_std    the engine's time divided by std::sort's
 //   texts    progress texts shown per sort
 //
+// The shape benchmarks (shape/NAME/COUNT, the zoo of zoo.h) also report
+//   ns_line   nanoseconds per line
+//   x_random  the time divided by the random shape's at the same count,
+//             measured in the same run
+//
 // "number readers" times ParseKeyNumber against ParseKeyNumberInFull, the
 // exact big-integer reader it falls back to (the reader of earlier releases),
 // on the same 1,000,000 key texts of the numeric case; it reports
@@ -32,6 +37,7 @@
 #include "engine/numbers/numberparse.h"
 #include "inputs.h"
 #include "peers.h"
+#include "zoo.h"
 
 namespace {
 
@@ -41,22 +47,21 @@ using bench::Lines;
 enum class Arrangement { AsMade, Sorted, Reversed };
 
 // One benchmark: which lines, how many, in which order, by which key; or,
-// when `shaped` is set, the lines of a shape of the shape table.
+// when `shape` is set, the lines of a shape of the zoo.
 struct Case {
   std::string name;
   Lines lines;
   size_t count;
   Arrangement arrangement;
   bench::SortSettings settings;
-  bool shaped = false;
-  bench::Shape shape = bench::Shape::Random;
+  const bench::ZooShape *shape = nullptr;
 };
 
 // Returns the case's lines in the case's order: as made, or sorted by the
 // std::sort peer, or that reversed (whose keys must then be distinct); laid
 // out in that order, as the host holds the lines of a buffer.
 std::unique_ptr<bench::LinePool> Arrange(const Case &c) {
-  if (c.shaped) return bench::CopyInOrder(bench::ShapePool(c.shape, c.count).lines);
+  if (c.shape != nullptr) return bench::CopyInOrder(bench::ZooPool(*c.shape, c.count).lines);
   std::vector<const char *> lines = bench::Pool(c.lines, c.count).lines;
   if (c.arrangement == Arrangement::AsMade) return bench::CopyInOrder(lines);
   std::vector<std::string> expanded;
@@ -170,14 +175,55 @@ void Register(const std::string &name, Case c, int iterations) {
 // Iterations for a count of lines: fewer for the longer runs.
 int IterationsFor(size_t count) { return count >= 1000000 ? 2 : count >= 100000 ? 5 : 20; }
 
-// Registers the shape table: every shape at each count, named
-// "shape/NAME/COUNT", with the dialog's defaults.
+// Returns the best seconds of `runs` sorts of the lines.
+double BestEngineSeconds(const std::vector<const char *> &lines, const bench::SortSettings &settings,
+                         int runs) {
+  std::vector<const char *> sorted;
+  double best = 1e300;
+  for (int run = 0; run < runs; run++) best = std::min(best, bench::RunEngine(lines, settings, sorted));
+  return best;
+}
+
+// Returns the best seconds of sorting the random shape's lines of a count,
+// measured once per count and run.
+double RandomShapeSeconds(size_t count, const bench::SortSettings &settings) {
+  static std::map<size_t, double> seconds;
+  double &best = seconds[count];
+  if (best == 0) {
+    std::unique_ptr<bench::LinePool> pool = bench::CopyInOrder(bench::ZooPool(bench::Zoo()[0], count).lines);
+    best = BestEngineSeconds(pool->lines, settings, IterationsFor(count));
+  }
+  return best;
+}
+
+// Sorts a zoo shape in every iteration, checks the order and reports the
+// time per line and the ratio to the random shape.
+void ShapeBenchmark(benchmark::State &state, Case c) {
+  std::unique_ptr<bench::LinePool> pool = Arrange(c);
+  bench::UseLightHost();
+  std::vector<const char *> sorted;
+  double best = 1e300;
+  for (auto _ : state) {
+    double seconds = bench::RunEngine(pool->lines, c.settings, sorted);
+    best = std::min(best, seconds);
+    state.SetIterationTime(seconds);
+  }
+  bench::CheckOrder(pool->lines, sorted, c.settings);
+  state.counters["ns_line"] = best * 1e9 / static_cast<double>(c.count);
+  state.counters["x_random"] = best / RandomShapeSeconds(c.count, c.settings);
+}
+
+// Registers the zoo: every shape at each count, named "shape/NAME/COUNT",
+// with the dialog's defaults.
 void RegisterShapes(const bench::SortSettings &defaults) {
-  for (size_t count : {10000, 100000, 1000000}) {
-    for (bench::Shape shape : bench::kShapes) {
-      Case c{"", Lines::RandomText, count, Arrangement::AsMade, defaults, true, shape};
-      Register(std::string("shape/") + bench::ShapeName(shape) + "/" + std::to_string(count), c,
-               IterationsFor(count));
+  for (size_t count : {100000, 1000000}) {
+    for (const bench::ZooShape &shape : bench::Zoo()) {
+      Case c{"", Lines::RandomText, count, Arrangement::AsMade, defaults, &shape};
+      c.name = std::string("shape/") + shape.name + "/" + std::to_string(count);
+      benchmark::RegisterBenchmark(c.name.c_str(), ShapeBenchmark, c)
+          ->UseManualTime()
+          ->Unit(benchmark::kMillisecond)
+          ->Iterations(IterationsFor(count));
     }
   }
 }

@@ -29,31 +29,6 @@ enum class Lines {
 // (from a fixed seed) and kept for the rest of the run.
 const LinePool &Pool(Lines kind, size_t count);
 
-// The arrangements of the shape table: n lines, each a seven-digit number
-// (the line is its own key), line i holding the value below.
-enum class Shape {
-  Random,              // a random value from 0 to n - 1
-  DescendingPairs,     // n/2 - i/2: descending, every value twice
-  DescendingRuns,      // (n - i) / 100: descending, runs of 100 equal values
-  AscendingDisplaced,  // i, then one line in 10,000 exchanged with a random one
-  LargestFirst,        // n for line 0, then i ascending
-  SmallestFirst,       // 0 for line 0, then n - i descending
-  OrganPipe,           // min(i, n - 1 - i): ascending to the middle, then down
-  Sawtooth,            // i mod 1,000: ascending teeth
-  DescendingSawtooth,  // 999 - i mod 1,000: descending teeth
-  FewDistinct,         // a random value from 0 to 9
-};
-
-// Every shape, in the order of the table.
-extern const Shape kShapes[10];
-
-// Returns the shape's name as the benchmarks and the table show it.
-const char *ShapeName(Shape shape);
-
-// Returns the pool of count lines of the shape, made once (from a fixed
-// seed) and kept for the rest of the run.
-const LinePool &ShapePool(Shape shape, size_t count);
-
 // Returns a new pool holding copies of the lines in the given order, laid
 // out one after another as a host lays out the lines of its buffer.
 std::unique_ptr<LinePool> CopyInOrder(const std::vector<const char *> &lines);

@@ -12,7 +12,10 @@
 # columns (an integer, a decimal or one with an exponent), then 20 to 60
 # random characters; or, for descending-ties and largest-first, seven-digit
 # numbers: n/2 - i/2 for line i (descending, each value twice), and n for
-# line 0, i for the others (the largest first, the rest ascending). Then it
+# line 0, i for the others (the largest first, the rest ascending); any other
+# SHAPE names a shape of the zoo (bench/zoo.cpp; linarr_zoo list names them)
+# or is a shape recipe (bench/shaperecipes.h), whose nine-digit lines
+# linarr_zoo writes. Then it
 # measures, RUNS times each (default 5), taking turns so that all see the
 # same state of the machine, under /usr/bin/time -v:
 #   - linhost --quiet-progress playing: load the file, start, run Sort with
@@ -42,19 +45,23 @@ if [ ! -x /usr/bin/time ]; then
   echo "session.sh: /usr/bin/time is missing (apt-get install time)" >&2
   exit 1
 fi
+cmake --preset bench -B "$build" >/dev/null
+cmake --build "$build" -j2 --target linhost linarr linarr_zoo >/dev/null
+
 case $shape in
   random | sorted | reversed | equal | numeric | descending-ties | largest-first) ;;
   *)
-    echo "session.sh: SHAPE is random, sorted, reversed, equal, numeric, descending-ties or largest-first, not $shape" >&2
-    exit 2
+    if ! "$build/bench/linarr_zoo" write "$shape" "$lines" "$work/input.txt"; then
+      echo "session.sh: SHAPE is random, sorted, reversed, equal, numeric, descending-ties, largest-first," \
+        "a shape of linarr_zoo list or a shape recipe, not $shape" >&2
+      exit 2
+    fi
     ;;
 esac
 
-cmake --preset bench -B "$build" >/dev/null
-cmake --build "$build" -j2 --target linhost linarr >/dev/null
-
-# The input: random printable lines from a fixed seed, in the shape asked for.
-python3 - "$lines" "$work/input.txt" "$shape" <<'EOF'
+# The input: random printable lines from a fixed seed, in the shape asked for
+# (the zoo's shapes are written above).
+[ -s "$work/input.txt" ] || python3 - "$lines" "$work/input.txt" "$shape" <<'EOF'
 import random, sys
 count, path, shape = int(sys.argv[1]), sys.argv[2], sys.argv[3]
 random.seed(20240901)
