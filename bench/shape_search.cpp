@@ -14,7 +14,8 @@
 // the steps of two shapes joined. A shape's score is how much faster than
 // log n its cost per line grows from N1 to N2 lines (20,000 and 160,000 by
 // default): (cost/N2 ÷ cost/N1) ÷ (log N2 ÷ log N1), 1.00 for a cost that
-// grows as n log n. The cost is either the best time of R sorts (3 by
+// grows as n log n; beside it the search prints the cost at N2 divided by
+// the random shape's. The cost is either the best time of R sorts (3 by
 // default; pin the process to a core), or, with --cost instructions, the
 // instructions the sort executes under valgrind's callgrind (the `measure`
 // form run as a child), which gives the same count every time.
@@ -64,6 +65,7 @@ struct Scored {
   std::string recipe;
   double score = 0;    // growth of the cost per line over log n
   double perLine = 0;  // cost per line at the larger count
+  double random = 0;   // the cost at the larger count divided by the random shape's
 };
 
 // ---- Costs ------------------------------------------------------------------
@@ -120,10 +122,12 @@ double Cost(const Options &options, const std::string &recipe, size_t count) {
 
 // Scores a recipe.
 Scored Score(const Options &options, const std::string &recipe) {
+  static double random = Cost(options, "random", options.large);
   double small = Cost(options, recipe, options.small) / static_cast<double>(options.small);
-  double large = Cost(options, recipe, options.large) / static_cast<double>(options.large);
+  double large = Cost(options, recipe, options.large);
   double logs = std::log(static_cast<double>(options.large)) / std::log(static_cast<double>(options.small));
-  return {recipe, large / small / logs, large};
+  double perLine = large / static_cast<double>(options.large);
+  return {recipe, perLine / small / logs, perLine, large / random};
 }
 
 // ---- Mutations ----------------------------------------------------------------
@@ -261,7 +265,8 @@ void ScoreAll(const Options &options, const std::vector<std::string> &recipes, s
 
 // Prints one scored shape.
 void Print(const Scored &shape) {
-  std::printf("  %6.2f  %8.3g per line  %s\n", shape.score, shape.perLine, shape.recipe.c_str());
+  std::printf("  %6.2f  %8.3g per line  x%5.2f random  %s\n", shape.score, shape.perLine, shape.random,
+              shape.recipe.c_str());
   std::fflush(stdout);
 }
 

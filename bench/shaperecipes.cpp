@@ -287,38 +287,75 @@ void StepVFold(StepInput in) {
   }
 }
 
-// One range of the adversary's quicksort: lines low to high of the order
-// being built.
-struct AdversaryRange {
-  size_t low, high;
+// One call of the adversary's quicksort: `count` lines from `low` of the
+// order being built, and how many partitions its loop has made.
+struct AdversaryCall {
+  size_t low, count, partitions;
 };
 
-// The adversary's partition of one range, which decides the outcome the
-// quicksort's partition (the last line as pivot) will meet: `right` lines
-// end above the pivot, after `exchanges` passes that each stop on a greater
-// line from below and a lesser one from above, the stops of each side
-// spread over `spread` of it. It makes the exchanges in `order` (the input
-// line each place holds) and returns the two parts.
-std::pair<AdversaryRange, AdversaryRange> AdversaryPartition(std::vector<size_t> &order, AdversaryRange range,
-                                                             const std::vector<std::string> &arguments) {
-  size_t lines = range.high - range.low + 1;
-  size_t right = PartOf(arguments[0], lines - 1);
-  size_t left = lines - 1 - right;
+// One partition's outcome as the adversary decides it: `right` lines (a
+// count, or a share of the range) end above the pivot, after exchanges for
+// the share `exchanges` of the smaller part's lines, their stops spread over
+// the share `spread` of each side (0: packed at its start).
+struct AdversaryPolicy {
+  std::string right, exchanges, spread;
+};
+
+// Makes in `order` (the input line each place holds) the exchanges of the
+// partition of the count lines from low that the policy decides, as the
+// quicksort's partition (the last line as pivot) will meet them: each pass
+// stops on a greater line from below and a lesser one from above. Returns
+// the pivot's place, counted from low.
+size_t AdversaryPartition(std::vector<size_t> &order, size_t low, size_t count,
+                          const AdversaryPolicy &policy) {
+  size_t high = low + count - 1;
+  size_t right = PartOf(policy.right, count - 1);
+  size_t left = count - 1 - right;
   size_t passes =
-      static_cast<size_t>(std::atof(arguments[1].c_str()) * static_cast<double>(std::min(left, right)));
-  double spread = std::atof(arguments[2].c_str());
-  size_t pivot = range.high - right;
+      static_cast<size_t>(std::atof(policy.exchanges.c_str()) * static_cast<double>(std::min(left, right)));
+  double spread = std::atof(policy.spread.c_str());
   if (passes > 0) {
     size_t leftWidth = std::max(passes, static_cast<size_t>(spread * static_cast<double>(left)));
     size_t rightWidth = std::max(passes, static_cast<size_t>(spread * static_cast<double>(right)));
-    for (size_t k = 0; k < passes; k++) {
-      size_t below = range.low + k * leftWidth / passes;
-      size_t above = range.high - 1 - k * rightWidth / passes;
-      std::swap(order[below], order[above]);
+    for (size_t k = 0; k < passes; k++)
+      std::swap(order[low + k * leftWidth / passes], order[high - 1 - k * rightWidth / passes]);
+  }
+  if (right > 0) std::swap(order[high - right], order[high]);
+  return left;
+}
+
+// Arranges the values so that the quicksort's partitions meet the outcomes
+// the policy gives for each call's partition: `policyFor(k)` for its k-th.
+// The calls follow the quicksort: the smaller part goes to a call of its
+// own, the larger one stays in the loop.
+void ArrangeAgainstQuicksort(Values &values,
+                             const std::function<const AdversaryPolicy &(size_t)> &policyFor) {
+  size_t n = values.size();
+  std::vector<size_t> order(n);
+  for (size_t x = 0; x < n; x++) order[x] = x;
+  std::vector<AdversaryCall> calls = {{0, n, 0}};
+  while (!calls.empty()) {
+    AdversaryCall call = calls.back();
+    calls.pop_back();
+    while (call.count >= 2) {
+      if (call.count == 2) {
+        std::swap(order[call.low], order[call.low + 1]);  // two lines: the first is the greater
+        break;
+      }
+      size_t pivot = AdversaryPartition(order, call.low, call.count, policyFor(call.partitions++));
+      size_t right = call.count - 1 - pivot;
+      if (right > pivot) {
+        calls.push_back({call.low, pivot, 0});
+        call = {call.low + pivot + 1, right, call.partitions};
+      } else {
+        calls.push_back({call.low + pivot + 1, right, 0});
+        call.count = pivot;
+      }
     }
   }
-  if (pivot != range.high) std::swap(order[pivot], order[range.high]);
-  return {{range.low, pivot - 1}, {pivot + 1, range.high}};
+  Values sorted = values;
+  std::sort(sorted.begin(), sorted.end());
+  for (size_t x = 0; x < n; x++) values[order[x]] = sorted[x];
 }
 
 // adversary RIGHT EXCHANGES SPREAD: the lines arranged so that every
@@ -327,25 +364,21 @@ std::pair<AdversaryRange, AdversaryRange> AdversaryPartition(std::vector<size_t>
 // after exchanges for the share EXCHANGES of the smaller part's lines, their
 // stops spread over the share SPREAD of each side (0: packed at its start).
 void StepAdversary(StepInput in) {
-  size_t n = in.values.size();
-  std::vector<size_t> order(n);
-  for (size_t x = 0; x < n; x++) order[x] = x;
-  std::vector<AdversaryRange> ranges;
-  if (n > 1) ranges.push_back({0, n - 1});
-  while (!ranges.empty()) {
-    AdversaryRange range = ranges.back();
-    ranges.pop_back();
-    if (range.high == range.low + 1) {
-      std::swap(order[range.low], order[range.high]);  // two lines: the first is the greater
-      continue;
-    }
-    auto parts = AdversaryPartition(order, range, in.arguments);
-    if (parts.first.high + 1 > parts.first.low + 1) ranges.push_back(parts.first);
-    if (parts.second.high + 1 > parts.second.low + 1) ranges.push_back(parts.second);
-  }
-  Values sorted = in.values;
-  std::sort(sorted.begin(), sorted.end());
-  for (size_t x = 0; x < n; x++) in.values[order[x]] = sorted[x];
+  AdversaryPolicy policy{in.arguments[0], in.arguments[1], in.arguments[2]};
+  ArrangeAgainstQuicksort(in.values, [&](size_t) -> const AdversaryPolicy & { return policy; });
+}
+
+// adversary-cycle R1 E1 R2 E2 SPREAD K: as adversary, with R2 and E2 for
+// every K-th partition of a quicksort call's loop and R1 and E1 for the
+// others, to defeat a rule that counts partitions in a row.
+void StepAdversaryCycle(StepInput in) {
+  const std::vector<std::string> &a = in.arguments;
+  AdversaryPolicy usual{a[0], a[1], a[4]};
+  AdversaryPolicy every{a[2], a[3], a[4]};
+  size_t period = static_cast<size_t>(std::atoll(a[5].c_str()));
+  ArrangeAgainstQuicksort(in.values, [&](size_t k) -> const AdversaryPolicy & {
+    return k % period == period - 1 ? every : usual;
+  });
 }
 
 // A step kind with the function that makes it.
@@ -388,6 +421,10 @@ const std::vector<StepMaker> &Makers() {
         "adversary R E S: each partition leaves R lines above its pivot, E of the smaller part exchanged, "
         "spread over S"},
        StepAdversary},
+      {{"adversary-cycle",
+        {A::Part, A::Share, A::Part, A::Share, A::Share, A::Count},
+        "adversary-cycle R1 E1 R2 E2 S K: as adversary, with R2 and E2 for every K-th partition of a call"},
+       StepAdversaryCycle},
   };
   return makers;
 }

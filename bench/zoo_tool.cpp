@@ -5,6 +5,9 @@
 //   linarr_zoo write SHAPE|RECIPE COUNT PATH
 //       writes COUNT lines of a shape (or of a recipe, shaperecipes.h) to a
 //       file, each ended by "\n": the input of bench/session.sh
+//   linarr_zoo time SHAPE|RECIPE COUNT [RUNS]
+//       sorts COUNT lines of a shape RUNS times (default 3) and prints the
+//       best time alone: for a profiler
 //   linarr_zoo curve [--counts N,N,...] [--runs R] [SHAPE|RECIPE ...]
 //       sorts every shape named (all of them by default) at each count with
 //       the dialog's defaults (best of R runs, 3 by default; 1 from
@@ -74,6 +77,13 @@ double TimeShape(const std::string &recipe, size_t count, int runs) {
   return best;
 }
 
+// Prints the best time of sorting count lines of a shape.
+int Time(const std::string &shape, size_t count, int runs) {
+  std::printf("%s, %zu lines: %.1f ms\n", shape.c_str(), count,
+              TimeShape(ShapeOrRecipe(shape).recipe, count, runs) * 1e3);
+  return 0;
+}
+
 // Reads "N,N,..." into counts.
 std::vector<size_t> ReadCounts(const std::string &text) {
   std::vector<size_t> counts;
@@ -113,6 +123,7 @@ int Usage() {
   std::fprintf(stderr,
                "usage: linarr_zoo list\n"
                "       linarr_zoo write SHAPE|RECIPE COUNT PATH\n"
+               "       linarr_zoo time SHAPE|RECIPE COUNT [RUNS]\n"
                "       linarr_zoo curve [--counts N,N,...] [--runs R] [SHAPE|RECIPE ...]\n");
   return 2;
 }
@@ -121,6 +132,8 @@ int Run(const std::vector<std::string> &args) {
   if (args.empty()) return Usage();
   if (args[0] == "list" && args.size() == 1) return List();
   if (args[0] == "write" && args.size() == 4) return Write(args[1], std::stoul(args[2]), args[3]);
+  if (args[0] == "time" && (args.size() == 3 || args.size() == 4))
+    return Time(args[1], std::stoul(args[2]), args.size() == 4 ? std::max(1, std::stoi(args[3])) : 3);
   if (args[0] != "curve") return Usage();
   std::vector<size_t> counts = {100000, 1000000};
   int runs = 3;
