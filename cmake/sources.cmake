@@ -60,6 +60,9 @@ set(LINARR_LINPAD_LAUNCHER_SOURCE ${LINARR_SOURCE_ROOT}/editor/linpad/launcher/l
 
 # The unit tests and their shared fixtures.
 linarr_sources_of(LINARR_TEST_SOURCES tests tests/support)
+# The shape recipes of the benchmarks' zoo, which the differential test of
+# the ordering arranges its inputs by as well.
+set(LINARR_SHAPE_RECIPE_SOURCES ${LINARR_SOURCE_ROOT}/bench/shaperecipes.cpp)
 # The number differential test (tests/numbers), natively and under Wine.
 linarr_sources_of(LINARR_NUMBER_TEST_SOURCES tests/numbers)
 # The benchmarks.

@@ -114,7 +114,7 @@ static SortIndex NextLesserLine(struct SideNotes *side, SortIndex low) {
   return side->Lines[side->Taken++];
 }
 
-SortIndex PartitionInBlocks(SortIndex low, SortIndex high) {
+SortIndex PartitionInBlocks(SortIndex low, SortIndex high, SortCount *passes) {
   PivotNumeric = SortState.Key1.Numeric;
   if (PivotNumeric)
     PivotValue = SortState.NumericKeys1[high];
@@ -129,6 +129,7 @@ SortIndex PartitionInBlocks(SortIndex low, SortIndex high) {
     i = NextGreaterLine(&below, high);
     SortIndex j = i < upper ? NextLesserLine(&above, low) : (SortIndex)(low - 1);
     TickBusyCursor();
+    (*passes)++;
     if (!(i < j)) break;
     SwapCachedLines(i, j);
     upper = j;

@@ -16,8 +16,8 @@
 SortFlag CanPartitionInBlocks(SortIndex low, SortIndex high);
 
 // Partitions entries low to high around the line at high as the quicksort's
-// partition does, when CanPartitionInBlocks holds. Returns where the pivot
-// line ends.
-SortIndex PartitionInBlocks(SortIndex low, SortIndex high);
+// partition does, when CanPartitionInBlocks holds, and adds the passes it
+// made to *passes. Returns where the pivot line ends.
+SortIndex PartitionInBlocks(SortIndex low, SortIndex high, SortCount *passes);
 
 #endif

@@ -10,7 +10,7 @@
 // (keycache.cpp), so that the quicksort's comparisons compare slices of the
 // lines and extract nothing; ranges already in order or in strictly
 // decreasing order are finished in linear time (orderedranges.cpp), and a
-// range whose partitions keep splitting off almost nothing is ranked once,
+// range whose partitions keep scanning lines for few passes is ranked once,
 // so that each of its partitions costs time in its passes rather than its
 // length (rankedranges.cpp); a partition on key 1 alone compares its
 // lines with the pivot a block at a time, without a mispredicted branch per
@@ -47,7 +47,7 @@ static inline int OrderAgainstPivot(SortIndex x, const KeySlice *pivot) {
 // PartitionLines when OnlyTextKey1 holds: the same passes, comparisons,
 // exchanges and cursor steps, with the pivot's slice at hand. The pivot
 // stays at high until the end: no exchange inside the passes reaches it.
-static SortIndex PartitionOnTextKey1(SortIndex low, SortIndex high) {
+static SortIndex PartitionOnTextKey1(SortIndex low, SortIndex high, SortCount *passes) {
   const KeySlice pivot = KeySlices1[high];
   SortIndex i = low;
   SortIndex j = high;
@@ -57,17 +57,19 @@ static SortIndex PartitionOnTextKey1(SortIndex low, SortIndex high) {
     while (j > i && (j == high || OrderAgainstPivot(j, &pivot) >= 0)) j--;
     if (j > i) SwapCachedLines(i, j);
     TickBusyCursor();
+    (*passes)++;
   }
   if (i != high) SwapCachedLines(i, high);
   return i;
 }
 
-// Partitions entries low to high, at least three, around the line at high.
-// Returns the index where the pivot line ends: every line before it is not
-// greater, every line after it is not less.
-static SortIndex PartitionLines(SortIndex low, SortIndex high) {
-  if (CanPartitionInBlocks(low, high)) return PartitionInBlocks(low, high);
-  if (OnlyTextKey1()) return PartitionOnTextKey1(low, high);
+// Partitions entries low to high, at least three, around the line at high,
+// and adds the passes it made to *passes. Returns the index where the pivot
+// line ends: every line before it is not greater, every line after it is
+// not less.
+static SortIndex PartitionLines(SortIndex low, SortIndex high, SortCount *passes) {
+  if (CanPartitionInBlocks(low, high)) return PartitionInBlocks(low, high, passes);
+  if (OnlyTextKey1()) return PartitionOnTextKey1(low, high, passes);
   SortIndex i = low;
   SortIndex j = high;
   while (j > i) {
@@ -75,6 +77,7 @@ static SortIndex PartitionLines(SortIndex low, SortIndex high) {
     while (j > i && CompareLinesForSort(j, high) >= 0) j--;
     if (j > i) SwapLinesForSort(i, j);
     TickBusyCursor();
+    (*passes)++;
   }
   if (i != high) SwapLinesForSort(i, high);
   return i;
@@ -92,28 +95,37 @@ static void OrderTwoLines(SortIndex low, SortIndex high) {
 
 // Returns nonzero when a quicksort call should rank what is left of its
 // range, low to high: no range is ranked yet, the range is long enough, and
-// `unbalanced` partitions in a row have split off almost nothing.
-static SortFlag WorthRanking(SortIndex low, SortIndex high, SortCount unbalanced) {
-  return !RankedRangeHeld && unbalanced >= RankedUnbalancedLimit &&
-         (SortCount)(high - low + 1) >= RankedMinimumLines;
+// the call's partitions have cost `overpaid` lines of scanning more than
+// ranked partitions would have, as much as ranking the range costs. So a
+// call never pays more than twice what the better of the two would have
+// cost it.
+static SortFlag WorthRanking(SortIndex low, SortIndex high, unsigned long overpaid) {
+  unsigned long lines = (unsigned long)(high - low) + 1;
+  return !RankedRangeHeld && lines >= RankedMinimumLines && overpaid >= RankedRankingCost * lines;
 }
 
 void QuickSortLines(SortIndex low, SortIndex high, SortDepth depth) {
   ShowSortProgress(low, high, depth);
-  SortFlag ranking = 0;      // this call ranked its range and leaves it at its end
-  SortCount unbalanced = 0;  // partitions in a row that split off almost nothing
+  SortFlag ranking = 0;        // this call ranked its range and leaves it at its end
+  unsigned long overpaid = 0;  // what its partitions cost beyond ranked ones, in lines
   while (low < high) {
     if (high - low == 1) {
       OrderTwoLines(low, high);
       break;
     }
     if (!RankedRangeHeld && FinishPredictableRange(low, high, depth)) break;
-    if (WorthRanking(low, high, unbalanced)) {
+    if (WorthRanking(low, high, overpaid)) {
       ranking = EnterRankedRange(low, high);
-      unbalanced = 0;
+      overpaid = 0;
     }
-    SortIndex pivot = RankedRangeHeld ? PartitionRankedLines(low, high) : PartitionLines(low, high);
-    unbalanced = SplitsOffLittle(low, high, pivot) ? (SortCount)(unbalanced + 1) : 0;
+    SortIndex pivot;
+    if (RankedRangeHeld) {
+      pivot = PartitionRankedLines(low, high);
+    } else {
+      SortCount passes = 0;
+      pivot = PartitionLines(low, high, &passes);
+      overpaid += OverpaidWithoutRanks(low, high, passes);
+    }
     // The smaller part is sorted by the recursive call, the larger one by
     // this loop, so that calls never nest deeper than log2 of the lines + 1.
     if (high - pivot > pivot - low) {

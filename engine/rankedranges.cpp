@@ -3,25 +3,41 @@
 // The quicksort takes the last line of a range as its pivot, so a range
 // whose last line is nearly its least or its greatest (lines in descending
 // order with ties, the largest line first and the rest ascending, lines in
-// order but for a few) splits off almost nothing per partition, and each
-// partition compares every line of the range with the pivot: quadratic time.
+// order but for a few, with noise, or in small groups out of order) splits
+// off almost nothing per partition, and each partition compares every line
+// of the range with the pivot: quadratic time.
 //
 // When the lines of a range compare transitively, CompareLines is a total
 // preorder on them, so each line can be given a rank once (equal lines the
-// same rank) and every comparison with the pivot becomes a comparison of
-// ranks. A partition pass moves i right past the lines not greater than the
-// pivot and j left past the lines not less: it lands on the first rank above
-// the pivot's from i, and on the last rank below it from j. A tree of the
-// least and greatest rank of every span of lines finds both in time
-// logarithmic in the distance, so a pass costs as little whatever it passes.
-// The passes, their exchanges and their cursor steps are exactly those of
-// the partition: only the way each inner loop finds where it stops differs.
+// same rank; rankorder.cpp) and every comparison with the pivot becomes a
+// comparison of ranks. A partition pass moves i right past the lines not
+// greater than the pivot and j left past the lines not less: it lands on the
+// first rank above the pivot's from i, and on the last rank below it from j.
+// A tree of the least and greatest rank of every span of lines finds both in
+// time logarithmic in the distance, and an exchange mends only the spans
+// above its two leaves. The passes, their exchanges and their cursor steps
+// are exactly those of the partition: only the way each inner loop finds
+// where it stops differs.
 //
-// The quicksort ranks a range after a few partitions in a row that split off
-// almost nothing, and keeps the ranks for every call inside that range until
-// the call that ranked it ends. A partition whose passes come close together
-// (a range in random order) scans the rest of the way over the ranks and
-// then mends the tree over its range in one sweep.
+// What a partition costs, so that no input costs much more than the
+// partitions of random lines:
+// - A ranked partition searches pass by pass for as long as its passes have
+//   cost less than scanning the lines still between i and j would (a pass
+//   costs about RankedLinesPerPass lines of scanning), then scans the rest
+//   over the ranks and mends the tree over the span it scanned, and never
+//   over more. So it costs O((passes + 1) log n), and never more than a few
+//   scans of its range.
+// - The quicksort's exchanges add up to O(n log n) over a sort (each moves a
+//   line across the place where the pivot ends, and the smaller part bounds
+//   what a partition can exchange), and it makes at most n partitions: so a
+//   sort whose long ranges are ranked costs O(n log^2 n) on every input.
+// - A quicksort call ranks what is left of its range once its partitions
+//   have scanned RankedRankingCost times the range's lines more than ranked
+//   partitions would have: as a renter who buys once the rent paid has come
+//   to the price, it never pays more than twice the better of the two. Every
+//   call inside the range then partitions over the same tree, each over its
+//   own span of it, and the ranks are freed when the call that ranked the
+//   range ends.
 #include "rankedranges.h"
 
 #include <assert.h>
@@ -31,10 +47,7 @@
 
 #include "keycache.h"
 #include "orderingsteps.h"
-
-// A partition splits off almost nothing when its smaller part holds fewer
-// than one line in this many of its range.
-#define UNBALANCED_SHARE 16
+#include "rankorder.h"
 
 // The least and the greatest rank of the lines one node of the rank tree
 // spans. A leaf spans one line and holds its rank in both; a leaf past the
@@ -46,7 +59,11 @@ struct RankSpan {
 
 SortFlag RankedRangeHeld;
 SortCount RankedMinimumLines = 64;
-SortCount RankedUnbalancedLimit = 3;
+// Ranking a million lines takes about as long as 20 scans of them; but a
+// range worth ranking repays it many times in the partitions that follow,
+// and over the benchmarks' shape zoo any cost from 3 to 8 came out alike and
+// best (1 and 16 to 32 slower).
+SortCount RankedRankingCost = 4;
 SortCount RankedLinesPerPass = 64;
 
 // The rank tree while a range is held: node 1 spans the whole range, the
@@ -60,10 +77,10 @@ static size_t RankLeafCount;
 static SortIndex RankedLow;
 static SortIndex RankedHigh;
 
-SortFlag SplitsOffLittle(SortIndex low, SortIndex high, SortIndex pivot) {
-  long count = (long)high - low + 1;
-  long smaller = pivot - low < high - pivot ? pivot - low : high - pivot;
-  return count >= (long)RankedMinimumLines && smaller * UNBALANCED_SHARE < count;
+unsigned long OverpaidWithoutRanks(SortIndex low, SortIndex high, SortCount passes) {
+  unsigned long lines = (unsigned long)(high - low) + 1;
+  unsigned long ranked = (unsigned long)passes * RankedLinesPerPass;
+  return lines > ranked ? lines - ranked : 0;
 }
 
 // Returns the leaf of the rank tree that holds line x's rank.
@@ -179,10 +196,14 @@ static size_t LastLeafBelow(size_t from, size_t limit, uint32_t pivot) {
 // The rest of a partition of low to high whose passes have come so close
 // together that scanning is cheaper than searching: the same passes from
 // i and j on, over the rank leaves, then the pivot's exchange, then one
-// sweep that mends the tree over the range. Returns where the pivot ends.
+// sweep that mends the tree over the span scanned (every exchange lies
+// inside it, but for the pivot's line at high). Returns where the pivot
+// ends.
 static SortIndex ScanRestOfPartition(SortIndex low, SortIndex high, SortIndex i, SortIndex j,
                                      uint32_t pivot) {
   const RankSpan *leaves = &RankTree[LeafOf(low)];
+  SortIndex first = i;
+  SortIndex last = j;
   while (j > i) {
     while (i < j && !(leaves[i - low].Greatest > pivot)) i++;
     while (j > i && leaves[j - low].Greatest >= pivot) j--;
@@ -190,7 +211,8 @@ static SortIndex ScanRestOfPartition(SortIndex low, SortIndex high, SortIndex i,
     TickBusyCursor();
   }
   if (i != high) ExchangeRankLeaves(i, high);
-  RespanRange(low, high);
+  RespanRange(first, last);
+  if (i != high) RespanAbove(LeafOf(high));
   return i;
 }
 
@@ -222,97 +244,18 @@ SortIndex PartitionRankedLines(SortIndex low, SortIndex high) {
   return i;
 }
 
-// Returns CompareLines of the lines at offsets a and b from low.
-static int OrderOfOffsets(SortIndex low, uint32_t a, uint32_t b) {
-  return CompareCachedLines((SortIndex)(low + (SortIndex)a), (SortIndex)(low + (SortIndex)b));
-}
-
-// Turns round count offsets.
-static void ReverseOffsets(uint32_t *offsets, size_t count) {
-  for (size_t a = 0, b = count - 1; a < b; a++, b--) {
-    uint32_t offset = offsets[a];
-    offsets[a] = offsets[b];
-    offsets[b] = offset;
-  }
-}
-
-// Splits the count offsets of order into runs that are in order, turning
-// round each run that descends. Sets starts[0] to starts[runs] (count) and
-// returns the number of runs.
-static size_t MarkRuns(SortIndex low, uint32_t *order, size_t count, uint32_t *starts) {
-  size_t runs = 0;
-  for (size_t begin = 0; begin < count;) {
-    size_t end = begin + 1;
-    if (end < count && OrderOfOffsets(low, order[end - 1], order[end]) > 0) {
-      while (end < count && OrderOfOffsets(low, order[end - 1], order[end]) >= 0) end++;
-      ReverseOffsets(order + begin, end - begin);
-    } else {
-      while (end < count && OrderOfOffsets(low, order[end - 1], order[end]) <= 0) end++;
-    }
-    starts[runs++] = (uint32_t)begin;
-    begin = end;
-  }
-  starts[runs] = (uint32_t)count;
-  return runs;
-}
-
-// Merges the runs begin to middle and middle to end of from into to.
-static void MergeRuns(SortIndex low, const uint32_t *from, uint32_t *to, size_t begin, size_t middle,
-                      size_t end) {
-  size_t a = begin;
-  size_t b = middle;
-  size_t out = begin;
-  while (a < middle && b < end) to[out++] = OrderOfOffsets(low, from[b], from[a]) < 0 ? from[b++] : from[a++];
-  while (a < middle) to[out++] = from[a++];
-  while (b < end) to[out++] = from[b++];
-}
-
-// Sorts the count offsets of order (0 to count - 1) by CompareLines of the
-// lines they are offsets of from low: a merge of the runs already in order,
-// so that a range in few runs costs little. work and starts have room for
-// count and count + 1 offsets. Returns the array holding the result.
-static uint32_t *SortOffsets(SortIndex low, uint32_t *order, uint32_t *work, uint32_t *starts, size_t count) {
-  size_t runs = MarkRuns(low, order, count, starts);
-  while (runs > 1) {
-    size_t merged = 0;
-    for (size_t r = 0; r < runs; r += 2) {
-      size_t begin = starts[r];
-      size_t middle = starts[r + 1];
-      size_t end = r + 2 <= runs ? starts[r + 2] : middle;
-      MergeRuns(low, order, work, begin, middle, end);
-      starts[merged++] = (uint32_t)begin;
-    }
-    starts[merged] = (uint32_t)count;
-    runs = merged;
-    uint32_t *sorted = work;
-    work = order;
-    order = sorted;
-  }
-  return order;
-}
-
 // Gives each of the count lines from low its rank in the leaves: 1 for the
 // least, one more for each greater line, the same for equal lines. Returns
-// nonzero; 0 when the heap has no room for the work arrays.
+// nonzero; 0 when the heap has no room for the work.
 static SortFlag RankLines(SortIndex low, size_t count) {
-  uint32_t *order = (uint32_t *)KeyCacheAllocate(count * sizeof(uint32_t));
-  uint32_t *work = (uint32_t *)KeyCacheAllocate(count * sizeof(uint32_t));
-  uint32_t *starts = (uint32_t *)KeyCacheAllocate((count + 1) * sizeof(uint32_t));
-  SortFlag ranked = order != NULL && work != NULL && starts != NULL;
-  if (ranked) {
-    for (size_t x = 0; x < count; x++) order[x] = (uint32_t)x;
-    const uint32_t *sorted = SortOffsets(low, order, work, starts, count);
-    uint32_t rank = 1;
-    for (size_t k = 0; k < count; k++) {
-      if (k > 0 && OrderOfOffsets(low, sorted[k - 1], sorted[k]) != 0) rank++;
-      RankSpan *leaf = &RankTree[RankLeafCount + sorted[k]];
-      leaf->Least = rank;
-      leaf->Greatest = rank;
-    }
+  uint32_t *ranks = (uint32_t *)KeyCacheAllocate(count * sizeof(uint32_t));
+  SortFlag ranked = ranks != NULL && RankLinesByKeys(low, count, ranks);
+  for (size_t x = 0; ranked && x < count; x++) {
+    RankSpan *leaf = &RankTree[RankLeafCount + x];
+    leaf->Least = ranks[x];
+    leaf->Greatest = ranks[x];
   }
-  free(order);
-  free(work);
-  free(starts);
+  free(ranks);
   return ranked;
 }
 

@@ -15,16 +15,18 @@ extern SortFlag RankedRangeHeld;
 // are partitioned. The tests lower it, with the two below, to send small
 // ranges through every path of the ranked partition.
 extern SortCount RankedMinimumLines;
-// Partitions in a row that split off almost nothing after which a quicksort
-// call ranks the rest of its range.
-extern SortCount RankedUnbalancedLimit;
+// What ranking a range costs, as a number of scans of it: a quicksort call
+// ranks what is left of its range once its partitions have cost this many
+// scans of it more than ranked partitions would have.
+extern SortCount RankedRankingCost;
 // Lines a linear scan can pass for the cost of one ranked pass: a partition
 // whose passes come this close together scans the rest of the way.
 extern SortCount RankedLinesPerPass;
 
-// Returns nonzero when a partition of low to high that put its pivot at
-// pivot split off so little that the range is worth ranking.
-SortFlag SplitsOffLittle(SortIndex low, SortIndex high, SortIndex pivot);
+// Returns the lines a partition of low to high that made `passes` passes
+// scanned beyond what a ranked partition would have cost: its lines less
+// RankedLinesPerPass for each pass, and 0 when that is less.
+unsigned long OverpaidWithoutRanks(SortIndex low, SortIndex high, SortCount passes);
 
 // Ranks the lines low to high (at least three) by CompareLines and holds the
 // range. Returns nonzero when it is held; 0, having changed nothing, when

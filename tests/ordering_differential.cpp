@@ -5,9 +5,12 @@
 // steps in the same order, and the same pass counter and ring index.
 //
 // The inputs are random, sorted, reversed, few-valued, all-equal and partly
-// sorted; keys are raw and tab-expanded text, numeric, descending, one key or
-// two; and some lines are so long that their expansion does not fit the work
-// buffer, so that their key compares equal to every other.
+// sorted, and the shapes of the benchmarks' zoo made from their recipes
+// (bench/shaperecipes.h): nearly sorted files, sorted runs, noise on
+// descending and organ-pipe input, ties, and shapes built against the last
+// line as pivot; keys are raw and tab-expanded text, numeric, descending, one
+// key or two; and some lines are so long that their expansion does not fit
+// the work buffer, so that their key compares equal to every other.
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
@@ -16,6 +19,7 @@
 #include <sstream>
 
 #include "engine/keycache.h"
+#include "bench/shaperecipes.h"
 #include "engine/rankedranges.h"
 #include "support/ordering_reference.h"
 #include "support/engine_fixture.h"
@@ -54,6 +58,46 @@ const Shape kShapes[] = {Shape::Random,         Shape::Sorted,          Shape::R
 const Shape kRankedShapes[] = {Shape::ReversedWithTies, Shape::LargestFirst,     Shape::SmallestFirst,
                                Shape::Sawtooth,         Shape::ReversedSawtooth, Shape::EightValued,
                                Shape::SortedPlusTail,   Shape::OrganPipe};
+
+// The zoo's shapes (bench/zoo.cpp) as recipes, their sizes cut down to the
+// few hundred lines of these tests: nearly sorted files, sorted runs, noise
+// on descending and organ-pipe input, ties, and every partition built to
+// leave 1 or 2 lines, 1/64, 1/16 or 1/4 of its range above the pivot.
+const char *const kRecipeShapes[] = {"groups 2031",
+                                     "alternate 18 5",
+                                     "jitter 50",
+                                     "swaps 0.5 1",
+                                     "swaps 0.05 16",
+                                     "swaps 0.01 100",
+                                     "swaps 0.01 1n",
+                                     "late 0.05 20",
+                                     "block-reverse 8",
+                                     "runs 16",
+                                     "runs sqrtn",
+                                     "runs 0.1n",
+                                     "random; sort-blocks 32",
+                                     "random; sort-classes 2",
+                                     "random; sort-classes 8",
+                                     "head 0.05",
+                                     "tail 0.05",
+                                     "tail 0.01",
+                                     "jitter 50; reverse",
+                                     "fold; jitter 50",
+                                     "vfold",
+                                     "modulo 20",
+                                     "modulo 20; reverse",
+                                     "few sqrtn",
+                                     "jitter 50; ties 4",
+                                     "ties 2; reverse",
+                                     "ties 10; reverse",
+                                     "reverse; rotate 1",
+                                     "adversary 1 0 0",
+                                     "adversary 2 1 0",
+                                     "adversary 2 1 1",
+                                     "adversary 0.015 1 1",
+                                     "adversary 0.0625 1 1",
+                                     "adversary 0.25 1 1",
+                                     "adversary 0.1 0.5 0.3"};
 
 const char *ShapeName(Shape shape) {
   switch (shape) {
@@ -225,6 +269,28 @@ class OrderingDifferentialTest : public EngineTest {
     c.expandTabs = settings.expandTabs;
     c.lines = RandomLines(settings.content, size, random);
     MakeShape(c, shape, random);
+    return c;
+  }
+
+  // Returns a case of the settings' keys over `size` random lines arranged
+  // by the recipe: the line at each place is the one whose place in the
+  // reference's order is the rank of the recipe's value there.
+  template <typename KeySettings>
+  Case DrawRecipeCase(const KeySettings &settings, const char *recipe, size_t size, std::mt19937 &random,
+                      const std::string &suffix = "") {
+    Case c;
+    c.what = std::string(settings.what) + ", \"" + recipe + "\"" + suffix;
+    c.key1 = settings.key1;
+    c.key2 = settings.key2;
+    c.expandTabs = settings.expandTabs;
+    c.lines = RandomLines(settings.content, size, random);
+    std::vector<std::string> sorted = ReferenceOrder(c);
+    std::vector<uint32_t> values = shapes::MakeValues(recipe, size, static_cast<uint32_t>(random()));
+    std::vector<uint32_t> ascending = values;
+    std::sort(ascending.begin(), ascending.end());
+    for (size_t i = 0; i < size; i++)
+      c.lines[i] =
+          sorted[std::lower_bound(ascending.begin(), ascending.end(), values[i]) - ascending.begin()];
     return c;
   }
 
@@ -416,42 +482,76 @@ TEST_F(OrderingDifferentialTest, SameOrderOnLargerInputs) {
 // the ones it found back after.
 class RankedThresholds {
  public:
-  RankedThresholds(SortCount minimumLines, SortCount unbalancedLimit, SortCount linesPerPass)
+  RankedThresholds(SortCount minimumLines, SortCount rankingCost, SortCount linesPerPass)
       : minimumLines_(RankedMinimumLines),
-        unbalancedLimit_(RankedUnbalancedLimit),
+        rankingCost_(RankedRankingCost),
         linesPerPass_(RankedLinesPerPass) {
     RankedMinimumLines = minimumLines;
-    RankedUnbalancedLimit = unbalancedLimit;
+    RankedRankingCost = rankingCost;
     RankedLinesPerPass = linesPerPass;
   }
   ~RankedThresholds() {
     RankedMinimumLines = minimumLines_;
-    RankedUnbalancedLimit = unbalancedLimit_;
+    RankedRankingCost = rankingCost_;
     RankedLinesPerPass = linesPerPass_;
   }
   RankedThresholds(const RankedThresholds &) = delete;
   RankedThresholds &operator=(const RankedThresholds &) = delete;
 
  private:
-  SortCount minimumLines_, unbalancedLimit_, linesPerPass_;
+  SortCount minimumLines_, rankingCost_, linesPerPass_;
 };
 
 // The shapes whose partitions split off almost nothing, with every key
 // setting, long enough for the quicksort to rank a range of its own accord
-// (64 lines, after three such partitions in a row).
+// (once the partitions of a range of 64 lines or more have scanned four
+// times its lines more than ranked partitions would have).
 TEST_F(OrderingDifferentialTest, SameOrderWhereTheQuicksortRanksARange) {
   std::mt19937 random(1913);
   for (const Settings &settings : kSettings) {
     editor::SetTabs(1 + random() % 8);
     for (Shape shape : kRankedShapes) {
-      for (size_t size : {70, 250}) {
+      for (size_t size : {250, 600}) {
         // Long lines make the reference slow: one size is enough for them.
-        if (settings.content == Content::Long && size > 70) continue;
+        if (settings.content == Content::Long && size > 250) continue;
         Case c = DrawCase(settings, shape, size, random);
         ExpectSameOrdering(c, static_cast<SortCount>(random() % 51), static_cast<SortCount>(random() % 8));
         ReleaseTables();
         if (HasFailure()) return;
       }
+    }
+  }
+}
+
+// The zoo's shapes with every key setting, long enough for the quicksort to
+// rank ranges of its own accord.
+TEST_F(OrderingDifferentialTest, SameOrderOnTheZooShapes) {
+  std::mt19937 random(2023);
+  for (const Settings &settings : kSettings) {
+    editor::SetTabs(1 + random() % 8);
+    for (const char *recipe : kRecipeShapes) {
+      for (size_t size : {70, 300}) {
+        // Long lines make the reference slow: one size is enough for them.
+        if (settings.content == Content::Long && size > 70) continue;
+        Case c = DrawRecipeCase(settings, recipe, size, random);
+        ExpectSameOrdering(c, static_cast<SortCount>(random() % 51), static_cast<SortCount>(random() % 8));
+        ReleaseTables();
+        if (HasFailure()) return;
+      }
+    }
+  }
+}
+
+// The zoo's shapes over 1,500 lines with key 1 alone, text and numeric, so
+// that ranked ranges hold many partitions.
+TEST_F(OrderingDifferentialTest, SameOrderOnLargerZooShapes) {
+  std::mt19937 random(2024);
+  for (const char *what : {"raw text key", "numeric key", "raw text key alone, descending"}) {
+    for (const char *recipe : kRecipeShapes) {
+      Case c = DrawRecipeCase(SettingsNamed(what), recipe, 1500, random);
+      ExpectSameOrdering(c, static_cast<SortCount>(random() % 51), static_cast<SortCount>(random() % 8));
+      ReleaseTables();
+      if (HasFailure()) return;
     }
   }
 }
@@ -480,6 +580,15 @@ TEST_F(OrderingDifferentialTest, SameOrderWhenEveryRangeIsRanked) {
           ReleaseTables();
           if (HasFailure()) return;
         }
+      }
+      for (const char *recipe : kRecipeShapes) {
+        if (settings.content == Content::Long && linesPerPass != 4) continue;
+        size_t size = settings.content == Content::Long ? 24 : 60;
+        Case c = DrawRecipeCase(settings, recipe, size, random,
+                                ", lines per pass " + std::to_string(linesPerPass));
+        ExpectSameOrdering(c, static_cast<SortCount>(random() % 51), static_cast<SortCount>(random() % 8));
+        ReleaseTables();
+        if (HasFailure()) return;
       }
     }
   }
@@ -577,8 +686,7 @@ TEST_F(OrderingDifferentialTest, SameOrderWithValuesThatAreNotNumbers) {
   std::vector<Shape> shapes(std::begin(kShapes), std::end(kShapes));
   shapes.insert(shapes.end(), std::begin(kRankedShapes), std::end(kRankedShapes));
   for (SortCount minimumLines : {RankedMinimumLines, SortCount(3)}) {
-    RankedThresholds thresholds(minimumLines, minimumLines == 3 ? 0 : RankedUnbalancedLimit,
-                                RankedLinesPerPass);
+    RankedThresholds thresholds(minimumLines, minimumLines == 3 ? 0 : RankedRankingCost, RankedLinesPerPass);
     for (Shape shape : shapes) {
       for (size_t size : {20, 90}) {
         Case c;
@@ -604,8 +712,9 @@ TEST_F(OrderingDifferentialTest, SameOrderWhenTheRanksHaveNoRoom) {
   std::mt19937 random(17);
   RankedThresholds everyRange(3, 0, 4);
   // The key cache takes two blocks for a raw text key alone: the marks and
-  // the slices. The ranking takes the next four.
-  for (int failing = 3; failing <= 6; failing++) {
+  // the slices. The ranked range takes the next six: the tree, the ranks,
+  // and the ranking's offsets and chunks with room for moving them.
+  for (int failing = 3; failing <= 8; failing++) {
     for (Shape shape : {Shape::ReversedWithTies, Shape::Random}) {
       Case c;
       c.what = "allocation " + std::to_string(failing) + " fails, " + ShapeName(shape);

@@ -1,0 +1,153 @@
+// The ranks the ranked range compares lines by (engine/rankorder.cpp), found
+// by sorting the keys' bytes: for every pair of lines of a range, their ranks
+// must compare as the key cache compares the lines, and the ranks must run
+// from 1 without a gap.
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/keycache.h"
+#include "engine/rankorder.h"
+#include "support/engine_fixture.h"
+
+namespace {
+
+using support::EngineTest;
+using support::Key;
+using support::NoKey;
+
+// One case: what it is, its keys and how its lines are made.
+struct RankCase {
+  const char *what;
+  KeySpec key1, key2;
+  bool expandTabs;
+  std::string (*line)(std::mt19937 &random);
+};
+
+// Returns a text of 0 to `longest` characters over a small alphabet, so that
+// keys tie often and end at every place inside and across 8-byte chunks.
+std::string ShortText(std::mt19937 &random, size_t longest) {
+  std::string text;
+  for (size_t n = random() % (longest + 1); n > 0; n--) text += "ab\x80\xff"[random() % 4];
+  return text;
+}
+
+// Lines of up to 20 characters.
+std::string Short(std::mt19937 &random) { return ShortText(random, 20); }
+
+// Lines in a few families that share 30 or 60 characters but not with all
+// the others, then differ: their ranks take several chunks.
+std::string LongCommonStarts(std::mt19937 &random) {
+  static const char *const starts[] = {"", "x", "abababababababababababababababab",
+                                       "abababababababababababababababac"};
+  std::string line = starts[random() % 4];
+  if (random() % 2) line += line;
+  return line + ShortText(random, 12);
+}
+
+// Numbers: zeros of both signs, infinities, the ends of the doubles, ties.
+std::string Numbers(std::mt19937 &random) {
+  static const char *const numbers[] = {"0",        "-0",        "1e999", "-1e999",
+                                        "4.9e-324", "-4.9e-324", "1",     "-1",
+                                        "0.5",      "-0.5",      "2",     "1.7976931348623157e308",
+                                        "-2.5e10",  "abc",       "3.25",  "3.2500001"};
+  return std::string(numbers[random() % 16]) + " " + ShortText(random, 3);
+}
+
+// Tabs before the key's end, so that keys are expanded.
+std::string Tabbed(std::mt19937 &random) {
+  std::string line = ShortText(random, 10);
+  for (int tabs = random() % 3; tabs > 0; tabs--) line.insert(random() % (line.size() + 1), "\t");
+  return line;
+}
+
+const bool kDescending = false;
+const bool kNumeric = true;
+
+const RankCase kCases[] = {
+    {"raw text key", Key(1, 20), NoKey(), false, Short},
+    {"raw text key descending", Key(1, 20, kDescending), NoKey(), false, Short},
+    {"raw key inside the line", Key(3, 11), NoKey(), false, Short},
+    {"two text keys, the second descending", Key(1, 2), Key(3, 40, kDescending), false, Short},
+    {"key texts that share long starts", Key(1, 200), NoKey(), false, LongCommonStarts},
+    {"long starts, descending, then key 2", Key(1, 100, kDescending), Key(1, 1), false, LongCommonStarts},
+    {"expanded key", Key(1, 30), Key(2, 5, kDescending), true, Tabbed},
+    {"numeric key", Key(1, 30, true, kNumeric), NoKey(), false, Numbers},
+    {"numeric key descending, text key 2", Key(1, 30, kDescending, kNumeric), Key(1, 40), false, Numbers},
+    {"text key 1, numeric key 2", Key(1, 1), Key(1, 30, true, kNumeric), false, Numbers},
+    {"key 1 off, key 2 on", NoKey(), Key(2, 9), false, Short},
+    {"both keys off", NoKey(), NoKey(), false, Short},
+};
+
+// How a case's lines are arranged, for each way the ranking sorts a group:
+// few lines (insertion), few runs in order (merging them), many runs with
+// no line far from its place (insertion again), many runs (radix sort).
+enum class Arrangement { AsDrawn, FewRuns, NearlySorted };
+
+// Arranges the lines: as drawn, or in byte order with three lines exchanged
+// anywhere, or in byte order with each line exchanged with one of the three
+// after it at even odds.
+void Arrange(std::vector<std::string> &lines, Arrangement arrangement, std::mt19937 &random) {
+  if (arrangement == Arrangement::AsDrawn) return;
+  std::sort(lines.begin(), lines.end());
+  size_t n = lines.size();
+  if (arrangement == Arrangement::FewRuns) {
+    for (int swaps = 3; swaps > 0; swaps--) std::swap(lines[random() % n], lines[random() % n]);
+    return;
+  }
+  for (size_t i = 0; i + 3 < n; i++)
+    if (random() % 2) std::swap(lines[i], lines[i + 1 + random() % 3]);
+}
+
+// Expects the ranks of the count lines from low to compare as the key cache
+// compares the lines and to run from 1 without a gap: along the lines in
+// the key cache's order, each rank is the one before, or one more where the
+// line is greater.
+void ExpectRanksOfTheOrder(SortIndex low, const std::vector<uint32_t> &ranks) {
+  std::vector<SortIndex> order;
+  for (size_t x = 0; x < ranks.size(); x++) order.push_back(static_cast<SortIndex>(low + x));
+  std::stable_sort(order.begin(), order.end(),
+                   [](SortIndex a, SortIndex b) { return CompareCachedLines(a, b) < 0; });
+  uint32_t expected = 1;
+  for (size_t k = 0; k < order.size(); k++) {
+    if (k > 0 && CompareCachedLines(order[k - 1], order[k]) < 0) expected++;
+    ASSERT_EQ(ranks[order[k] - low], expected) << "the " << k << "-th line in order, line " << order[k] - low;
+  }
+}
+
+class OrderingRanksTest : public EngineTest {};
+
+TEST_F(OrderingRanksTest, RanksCompareAsTheLinesCompare) {
+  std::mt19937 random(2301);
+  struct Size {
+    size_t lines;
+    Arrangement arrangement;
+  };
+  const Size sizes[] = {{1, Arrangement::AsDrawn},    {2, Arrangement::AsDrawn},
+                        {31, Arrangement::AsDrawn},   {32, Arrangement::AsDrawn},
+                        {300, Arrangement::AsDrawn},  {301, Arrangement::FewRuns},
+                        {9000, Arrangement::AsDrawn}, {9001, Arrangement::NearlySorted}};
+  const char *const arrangements[] = {"as drawn", "few runs", "nearly sorted"};
+  for (const RankCase &c : kCases) {
+    for (const Size &size : sizes) {
+      SCOPED_TRACE(std::string(c.what) + ", " + std::to_string(size.lines) + " lines " +
+                   arrangements[static_cast<int>(size.arrangement)]);
+      std::vector<std::string> lines;
+      for (size_t k = 0; k < size.lines + 7; k++) lines.push_back(c.line(random));
+      Arrange(lines, size.arrangement, random);
+      UseLines(lines);
+      UseKeys(c.key1, c.key2, c.expandTabs);
+      ASSERT_NE(BuildKeyCache(), 0);
+      // A range that does not begin at the first line.
+      const SortIndex low = 7;
+      std::vector<uint32_t> ranks(size.lines);
+      ASSERT_NE(RankLinesByKeys(low, size.lines, ranks.data()), 0);
+      ExpectRanksOfTheOrder(low, ranks);
+      ReleaseKeyCache();
+      ReleaseTables();
+      if (HasFailure()) return;
+    }
+  }
+}
+
+}  // namespace
