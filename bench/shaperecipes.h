@@ -1,8 +1,8 @@
 // Shape recipes: the arrangement of an input's lines written as a short
 // text of steps, so that the shape zoo (zoo.h), the search for slow shapes
-// (shape_search.cpp) and the differential test of the ordering all make a
-// shape the same way, and a shape the search finds can be written down and
-// taken into the zoo as it is.
+// (programs/linarr_shape_search.cpp) and the differential test of the
+// ordering all make a shape the same way, and a shape the search finds can
+// be written down and taken into the zoo as it is.
 //
 // A recipe makes n values, one per line, from the sorted values 10 * i
 // (room between them for noise), applying its steps in order; steps are

@@ -65,5 +65,9 @@ linarr_sources_of(LINARR_TEST_SOURCES tests tests/support)
 set(LINARR_SHAPE_RECIPE_SOURCES ${LINARR_SOURCE_ROOT}/bench/shaperecipes.cpp)
 # The number differential test (tests/numbers), natively and under Wine.
 linarr_sources_of(LINARR_NUMBER_TEST_SOURCES tests/numbers)
-# The benchmarks.
+# What the benchmarks' programs share: the engine run against a light host,
+# the peers, the generated inputs and the shape zoo.
 linarr_sources_of(LINARR_BENCH_SOURCES bench)
+# The benchmarks' programs, each file the main of the program it is named
+# after: linarr_bench, linarr_zoo, linarr_shape_search.
+linarr_sources_of(LINARR_BENCH_PROGRAM_SOURCES bench/programs)

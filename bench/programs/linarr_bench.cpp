@@ -33,11 +33,11 @@
 #include <map>
 #include <stdexcept>
 
-#include "engine.h"
+#include "bench/engine.h"
 #include "engine/numbers/numberparse.h"
-#include "inputs.h"
-#include "peers.h"
-#include "zoo.h"
+#include "bench/inputs.h"
+#include "bench/peers.h"
+#include "bench/zoo.h"
 
 namespace {
 

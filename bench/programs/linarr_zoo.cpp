@@ -27,11 +27,11 @@
 #include <string>
 #include <vector>
 
-#include "engine.h"
-#include "inputs.h"
-#include "peers.h"
-#include "shaperecipes.h"
-#include "zoo.h"
+#include "bench/engine.h"
+#include "bench/inputs.h"
+#include "bench/peers.h"
+#include "bench/shaperecipes.h"
+#include "bench/zoo.h"
 
 namespace {
 
