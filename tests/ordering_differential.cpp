@@ -594,6 +594,28 @@ TEST_F(OrderingDifferentialTest, SameOrderWhenEveryRangeIsRanked) {
   }
 }
 
+// Ranges ranked at every size from 3 lines, partitions that switch from
+// searching to scanning after one pass or after many, and calls that rank
+// after overpaying a little or a lot: so that searches run over spans of
+// the tree that earlier scans and exchanges have mended.
+TEST_F(OrderingDifferentialTest, SameOrderWithRankingThresholdsDrawnAtRandom) {
+  std::mt19937 random(4242);
+  const Settings &textAlone = SettingsNamed("raw text key");
+  const Settings &numbers = SettingsNamed("numeric key");
+  for (int round = 0; round < 300; round++) {
+    RankedThresholds drawn(static_cast<SortCount>(3 + random() % 40), static_cast<SortCount>(random() % 6),
+                           static_cast<SortCount>(1 + random() % 70));
+    const Settings &settings = round % 3 == 2 ? numbers : textAlone;
+    const char *recipe = kRecipeShapes[random() % (sizeof kRecipeShapes / sizeof kRecipeShapes[0])];
+    Case c = DrawRecipeCase(settings, recipe, 20 + random() % 400, random,
+                            ", thresholds " + std::to_string(RankedMinimumLines) + " " +
+                                std::to_string(RankedRankingCost) + " " + std::to_string(RankedLinesPerPass));
+    ExpectSameOrdering(c, static_cast<SortCount>(random() % 51), static_cast<SortCount>(random() % 8));
+    ReleaseTables();
+    if (HasFailure()) return;
+  }
+}
+
 // The largest LineTable the 16-bit profile can hold, 16,384 lines, ranked
 // whole at its first partition: the rank tree's nodes and the indices near
 // the profile's limits.

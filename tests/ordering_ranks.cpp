@@ -45,12 +45,14 @@ std::string LongCommonStarts(std::mt19937 &random) {
   return line + ShortText(random, 12);
 }
 
-// Numbers: zeros of both signs, infinities, the ends of the doubles, ties.
+// Numbers: zeros of both signs, infinities, the ends of the doubles, ties,
+// and as many other values of both signs.
 std::string Numbers(std::mt19937 &random) {
   static const char *const numbers[] = {"0",        "-0",        "1e999", "-1e999",
                                         "4.9e-324", "-4.9e-324", "1",     "-1",
                                         "0.5",      "-0.5",      "2",     "1.7976931348623157e308",
                                         "-2.5e10",  "abc",       "3.25",  "3.2500001"};
+  if (random() % 2) return std::to_string(static_cast<int>(random() % 2000001) - 1000000) + "e-3";
   return std::string(numbers[random() % 16]) + " " + ShortText(random, 3);
 }
 
@@ -68,6 +70,7 @@ const RankCase kCases[] = {
     {"raw text key", Key(1, 20), NoKey(), false, Short},
     {"raw text key descending", Key(1, 20, kDescending), NoKey(), false, Short},
     {"raw key inside the line", Key(3, 11), NoKey(), false, Short},
+    {"keys of at most seven characters: a chunk byte that never differs", Key(1, 7), NoKey(), false, Short},
     {"two text keys, the second descending", Key(1, 2), Key(3, 40, kDescending), false, Short},
     {"key texts that share long starts", Key(1, 200), NoKey(), false, LongCommonStarts},
     {"long starts, descending, then key 2", Key(1, 100, kDescending), Key(1, 1), false, LongCommonStarts},
@@ -81,22 +84,21 @@ const RankCase kCases[] = {
 
 // How a case's lines are arranged, for each way the ranking sorts a group:
 // few lines (insertion), few runs in order (merging them), many runs with
-// no line far from its place (insertion again), many runs (radix sort).
-enum class Arrangement { AsDrawn, FewRuns, NearlySorted };
+// no line far from its place (insertion again), many runs with lines far
+// from their places (the radix sort).
+enum class Arrangement { AsDrawn, FewRuns, BlocksTurned, Descending };
 
-// Arranges the lines: as drawn, or in byte order with three lines exchanged
-// anywhere, or in byte order with each line exchanged with one of the three
-// after it at even odds.
+// Arranges lines that are in the keys' order: three lines exchanged
+// anywhere, every block of three turned round, or all turned round.
 void Arrange(std::vector<std::string> &lines, Arrangement arrangement, std::mt19937 &random) {
-  if (arrangement == Arrangement::AsDrawn) return;
-  std::sort(lines.begin(), lines.end());
   size_t n = lines.size();
   if (arrangement == Arrangement::FewRuns) {
     for (int swaps = 3; swaps > 0; swaps--) std::swap(lines[random() % n], lines[random() % n]);
-    return;
+  } else if (arrangement == Arrangement::BlocksTurned) {
+    for (size_t i = 0; i + 3 <= n; i += 3) std::reverse(lines.begin() + i, lines.begin() + i + 3);
+  } else if (arrangement == Arrangement::Descending) {
+    std::reverse(lines.begin(), lines.end());
   }
-  for (size_t i = 0; i + 3 < n; i++)
-    if (random() % 2) std::swap(lines[i], lines[i + 1 + random() % 3]);
 }
 
 // Expects the ranks of the count lines from low to compare as the key cache
@@ -115,7 +117,34 @@ void ExpectRanksOfTheOrder(SortIndex low, const std::vector<uint32_t> &ranks) {
   }
 }
 
-class OrderingRanksTest : public EngineTest {};
+class OrderingRanksTest : public EngineTest {
+ protected:
+  // Holds the case's lines, arranged, with its keys and the key cache.
+  void UseCase(const RankCase &c, std::vector<std::string> lines, Arrangement arrangement,
+               std::mt19937 &random) {
+    if (arrangement != Arrangement::AsDrawn) lines = InKeyOrder(c, lines);
+    Arrange(lines, arrangement, random);
+    UseLines(lines);
+    UseKeys(c.key1, c.key2, c.expandTabs);
+    ASSERT_NE(BuildKeyCache(), 0);
+  }
+
+  // Returns the lines in the order the key cache of the case's keys gives.
+  std::vector<std::string> InKeyOrder(const RankCase &c, const std::vector<std::string> &lines) {
+    UseLines(lines);
+    UseKeys(c.key1, c.key2, c.expandTabs);
+    EXPECT_NE(BuildKeyCache(), 0);
+    std::vector<SortIndex> order;
+    for (size_t x = 0; x < lines.size(); x++) order.push_back(static_cast<SortIndex>(x));
+    std::stable_sort(order.begin(), order.end(),
+                     [](SortIndex a, SortIndex b) { return CompareCachedLines(a, b) < 0; });
+    ReleaseKeyCache();
+    ReleaseTables();
+    std::vector<std::string> sorted;
+    for (SortIndex x : order) sorted.push_back(lines[x]);
+    return sorted;
+  }
+};
 
 TEST_F(OrderingRanksTest, RanksCompareAsTheLinesCompare) {
   std::mt19937 random(2301);
@@ -123,21 +152,21 @@ TEST_F(OrderingRanksTest, RanksCompareAsTheLinesCompare) {
     size_t lines;
     Arrangement arrangement;
   };
-  const Size sizes[] = {{1, Arrangement::AsDrawn},    {2, Arrangement::AsDrawn},
-                        {31, Arrangement::AsDrawn},   {32, Arrangement::AsDrawn},
-                        {300, Arrangement::AsDrawn},  {301, Arrangement::FewRuns},
-                        {9000, Arrangement::AsDrawn}, {9001, Arrangement::NearlySorted}};
-  const char *const arrangements[] = {"as drawn", "few runs", "nearly sorted"};
+  // Over 4,096 runs the ranking no longer merges them; 6,200 lines stay
+  // within the 16-bit profile's 8,192 numbers.
+  const Size sizes[] = {{1, Arrangement::AsDrawn},         {2, Arrangement::AsDrawn},
+                        {31, Arrangement::AsDrawn},        {32, Arrangement::AsDrawn},
+                        {300, Arrangement::AsDrawn},       {301, Arrangement::FewRuns},
+                        {6200, Arrangement::BlocksTurned}, {6201, Arrangement::Descending}};
+  const char *const arrangements[] = {"as drawn", "few runs", "in blocks turned round", "descending"};
   for (const RankCase &c : kCases) {
     for (const Size &size : sizes) {
       SCOPED_TRACE(std::string(c.what) + ", " + std::to_string(size.lines) + " lines " +
                    arrangements[static_cast<int>(size.arrangement)]);
       std::vector<std::string> lines;
       for (size_t k = 0; k < size.lines + 7; k++) lines.push_back(c.line(random));
-      Arrange(lines, size.arrangement, random);
-      UseLines(lines);
-      UseKeys(c.key1, c.key2, c.expandTabs);
-      ASSERT_NE(BuildKeyCache(), 0);
+      UseCase(c, lines, size.arrangement, random);
+      if (HasFatalFailure()) return;
       // A range that does not begin at the first line.
       const SortIndex low = 7;
       std::vector<uint32_t> ranks(size.lines);
