@@ -20,6 +20,10 @@
 #include <streambuf>
 #include <vector>
 
+#if defined(__linux__)
+#include <sys/prctl.h>
+#endif
+
 #include "editor.h"
 #include "platform/quote.h"
 #include "runner.h"
@@ -183,9 +187,21 @@ bool PlayFile(const std::string &file, const runner::Options &options) {
   return played;
 }
 
+// Keeps the whole session in small pages, as a Windows process is kept: the
+// system's large pages, where it hands them out unasked, cost several times
+// more on first touch than the small pages of the same memory when the
+// machine has given its free memory back in a pause (see files.cpp), and a
+// user sorts after such a pause.
+void UseSmallPages() {
+#if defined(__linux__)
+  prctl(PR_SET_THP_DISABLE, 1, 0, 0, 0);
+#endif
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
+  UseSmallPages();
   std::ios::sync_with_stdio(false);
   // Never freed: the standard streams flush through it until the very end.
   std::cout.rdbuf(new TranscriptBuffer);
