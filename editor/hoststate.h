@@ -84,18 +84,26 @@ struct RegistrationRecord {
 // integer conversions alone is kept as its format and its values, and
 // formatted again when asked for: a sort shows one for each range it takes
 // up, a million of them for a million sorted lines, and its values take
-// less room than its text. Any other text is kept in the text pool.
+// less room than its text. Any other text is kept in the text pool. The
+// entries and values are deques, not vectors: a vector of a million texts
+// would copy itself at every doubling, each time into memory touched for the
+// first time, and that cost a sort of a million sorted lines a fifth of its
+// ordering's time.
 struct MessageLog {
   struct Entry {
     uint32_t format;  // 0 for a plain text, else 1 + its format's index in formats
     uint32_t at;      // a plain text's index in texts, or its first value's in values
   };
-  std::vector<Entry> entries;                                  // in the order shown
+  std::deque<Entry> entries;                                   // in the order shown
   std::vector<std::string_view> texts;                         // the plain texts, in the pool
   std::vector<std::string_view> formats;                       // each distinct format once, in the pool
   std::unordered_map<std::string_view, uint32_t> formatIndex;  // a format's index in formats
-  std::vector<unsigned long> values;  // every conversion's value, as the widest type read
-  uint32_t lastFormat = 0;            // the index in formats of the last text's format
+  std::deque<unsigned long> values;  // every conversion's value, as the widest type read
+  uint32_t lastFormat = 0;           // the index in formats of the last text's format
+  // The serial number of the format facts (messageline.cpp) that lastFormat
+  // was found for, 0 for none: while the facts keep that number, the format
+  // is the same text and needs no comparing.
+  uint32_t lastFactsSerial = 0;
 };
 
 // Everything the host holds.

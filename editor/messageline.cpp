@@ -4,6 +4,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 
 #include "hostops.h"
 #include "hoststate.h"
@@ -56,6 +57,7 @@ static bool WalkIntegerFormat(std::string_view format, Literal literal, Step ste
 // it with the one before costs less than walking it again.
 struct FormatFacts {
   std::string text;              // the format's characters
+  uint32_t serial = 0;           // counts the formats found afresh: 1, 2, ...
   bool integers = false;         // every conversion is an integer one WalkIntegerFormat takes
   bool progress = false;         // its texts are progress texts (IsProgressText)
   std::vector<uint8_t> readers;  // per conversion: 1 when it reads a long, | 2 when unsigned
@@ -67,6 +69,7 @@ static const FormatFacts &FactsOf(const char *format) {
   static bool known = false;
   if (known && std::strcmp(format, facts.text.c_str()) == 0) return facts;
   facts.text = format;
+  facts.serial++;
   facts.progress = IsProgressText(facts.text);
   facts.readers.clear();
   facts.integers = WalkIntegerFormat(
@@ -80,7 +83,7 @@ static const FormatFacts &FactsOf(const char *format) {
 
 // Appends the values an integer format reads, each as unsigned long, the
 // widest type it reads.
-static void ReadIntegerValues(const FormatFacts &facts, va_list values, std::vector<unsigned long> &out) {
+static void ReadIntegerValues(const FormatFacts &facts, va_list values, std::deque<unsigned long> &out) {
   for (uint8_t reader : facts.readers) {
     bool isLong = reader & 1;
     if (reader & 2)
@@ -103,9 +106,11 @@ static char *WriteDecimal(char *out, bool negative, unsigned long magnitude) {
   return std::copy(start, digits + sizeof digits, out);
 }
 
-// Formats, as vsnprintf would, an integer format (FormatFacts)
-// with the values ReadIntegerValues read for it; the text goes to text.
-static void FormatIntegers(std::string_view format, const unsigned long *values, std::string &text) {
+// Formats, as vsnprintf would, an integer format (FormatFacts) with the
+// values ReadIntegerValues read for it, from `values` on; the text goes to
+// text.
+static void FormatIntegers(std::string_view format, std::deque<unsigned long>::const_iterator values,
+                           std::string &text) {
   text.resize(format.size() * 11);  // room for every conversion's digits and sign
   char *out = &text[0];
   WalkIntegerFormat(
@@ -150,11 +155,14 @@ static void LogPlainText(std::string_view text) {
   log.texts.push_back(State().texts.Add(text));
 }
 
-// Keeps a formatted text in the log as its format and the values from first on.
-static void LogFormattedText(std::string_view format, size_t first) {
+// Keeps a formatted text in the log as the format of facts and the values
+// from first on.
+static void LogFormattedText(const FormatFacts &facts, size_t first) {
   MessageLog &log = State().messages;
-  uint32_t index = log.lastFormat;  // most texts repeat the format of the one before
-  if (index >= log.formats.size() || log.formats[index] != format) {
+  std::string_view format = facts.text;  // the format's characters, their length known
+  uint32_t index = log.lastFormat;       // most texts repeat the format of the one before
+  bool same = log.lastFactsSerial == facts.serial && index < log.formats.size();
+  if (!same && (index >= log.formats.size() || log.formats[index] != format)) {
     auto known = log.formatIndex.find(format);
     if (known != log.formatIndex.end()) {
       index = known->second;
@@ -165,6 +173,7 @@ static void LogFormattedText(std::string_view format, size_t first) {
     }
     log.lastFormat = index;
   }
+  log.lastFactsSerial = facts.serial;
   log.entries.push_back({index + 1, static_cast<uint32_t>(first)});
 }
 
@@ -179,7 +188,7 @@ std::vector<std::string> MessageLine() {
       lines.emplace_back(log.texts[entry.at]);
     } else {
       lines.emplace_back();
-      detail::FormatIntegers(log.formats[entry.format - 1], log.values.data() + entry.at, lines.back());
+      detail::FormatIntegers(log.formats[entry.format - 1], log.values.begin() + entry.at, lines.back());
     }
   }
   return lines;
@@ -191,7 +200,7 @@ std::string LastMessage() {
   const detail::MessageLog::Entry &entry = log.entries.back();
   if (entry.format == 0) return std::string(log.texts[entry.at]);
   std::string text;
-  detail::FormatIntegers(log.formats[entry.format - 1], log.values.data() + entry.at, text);
+  detail::FormatIntegers(log.formats[entry.format - 1], log.values.begin() + entry.at, text);
   return text;
 }
 
@@ -231,12 +240,12 @@ extern "C" void EditorOp_HostShowMessageFormatted(HostShort zero, const char *fo
   // An integer format's texts are progress texts exactly when it is one.
   bool transcribed = integers ? !(state.quietProgress && facts.progress) : Transcribed(text);
   if (integers && (state.logging || transcribed))
-    FormatIntegers(format, state.messages.values.data() + first, text);
+    FormatIntegers(format, state.messages.values.cbegin() + static_cast<std::ptrdiff_t>(first), text);
   // The text is read only while logging, and formatted then.
   RecordCall(HostOrdinal_HostShowMessageFormatted, "HostShowMessageFormatted", zero, format, text.c_str());
   CheckZero(zero, "HostShowMessageFormatted");
   if (integers)
-    LogFormattedText(facts.text, first);  // the format's characters, their length known
+    LogFormattedText(facts, first);
   else
     LogPlainText(text);
   if (transcribed) Transcribe(text);
