@@ -117,19 +117,82 @@ std::string LoadFile(const std::string &path, const std::string &name) {
   return "";
 }
 
+// Copies a file's lines with their line ends into chunks, a run of lines at
+// a time. Lines that lie one after another in the pool, each followed by the
+// room of its line end, as the lines of a loaded file lie (a NUL where its
+// "\n" was, a NUL and the "\n" where "\r\n" was) and as texts copied into
+// the pool one after another lie (a NUL between two), are one run: one copy,
+// and then each line end written over its room. A save of a million lines
+// then costs a copy per megabyte instead of one per line.
+class LineRuns {
+ public:
+  explicit LineRuns(ChunkWriter &chunks) : chunks_(chunks) {}
+
+  // Adds a line and the line end written after it ("" for none).
+  void Add(std::string_view text, std::string_view end) {
+    size_t bytes = text.size() + end.size();
+    bool follows = start_ != nullptr && text.data() == end_ && bytes <= ChunkWriter::kChunkBytes - Length() &&
+                   bytes <= static_cast<size_t>(blockEnd_ - end_);
+    if (!follows) {
+      Flush();
+      std::string_view block = detail::State().texts.BlockHolding(text.data());
+      // A text outside the pool, or whose line end's room would leave its
+      // block, is copied as it is.
+      if (block.empty() || bytes > static_cast<size_t>(block.data() + block.size() - text.data())) {
+        chunks_.Append({text, end});
+        return;
+      }
+      start_ = end_ = text.data();
+      blockEnd_ = block.data() + block.size();
+    }
+    end_ += text.size();
+    if (!end.empty()) ends_.push_back(static_cast<uint32_t>(Length() << 1 | (end.size() == 2)));
+    end_ += end.size();
+  }
+
+  // Copies the run gathered so far, if any, into the chunks.
+  void Flush() {
+    if (start_ == nullptr) return;
+    char *to = chunks_.Room(Length());
+    std::memcpy(to, start_, Length());
+    for (uint32_t mark : ends_) {
+      char *room = to + (mark >> 1);
+      if (mark & 1) *room++ = '\r';
+      *room = '\n';
+    }
+    ends_.clear();
+    start_ = end_ = blockEnd_ = nullptr;
+  }
+
+ private:
+  // Bytes of the run so far.
+  size_t Length() const { return static_cast<size_t>(end_ - start_); }
+
+  ChunkWriter &chunks_;
+  const char *start_ = nullptr;     // the run's first byte in the pool, null for no run
+  const char *end_ = nullptr;       // one past its last byte, its last line end's room included
+  const char *blockEnd_ = nullptr;  // one past the pool block that holds it
+  // Each line end of the run: where its room begins, counted from start_,
+  // times two, plus 1 for "\r\n" (a run is at most a chunk long).
+  std::vector<uint32_t> ends_;
+};
+
 // Hands the bytes a file of buffer holds to write, in chunks of about a
 // megabyte (ChunkWriter): few writes, little memory. Stops early when write
 // returns false.
 static void WriteFileBytes(const detail::Buffer &buffer, const std::function<bool(std::string_view)> &write) {
   ChunkWriter chunks(write);
   if (buffer.byteOrderMark) chunks.Append(kByteOrderMark);
+  LineRuns runs(chunks);
   // Each line end belongs to the piece before it, and the last piece has none.
   const StoredLine *before = nullptr;
-  buffer.pieces.forEach([&chunks, &before](const StoredLine &piece) {
-    if (before != nullptr) chunks.Append(before->crlf ? std::string_view("\r\n") : std::string_view("\n"));
-    chunks.Append(piece.text);
+  buffer.pieces.forEach([&runs, &before](const StoredLine &piece) {
+    if (before != nullptr)
+      runs.Add(before->text, before->crlf ? std::string_view("\r\n") : std::string_view("\n"));
     before = &piece;
   });
+  if (before != nullptr) runs.Add(before->text, "");
+  runs.Flush();
   chunks.Finish();
 }
 

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "shortcopy.h"
+
 namespace editor {
 
 // New texts go into blocks of this size; a longer text gets a block of its own.
@@ -27,7 +29,7 @@ std::string_view TextPool::Add(std::initializer_list<std::string_view> parts) {
   for (std::string_view part : parts) length += part.size();
   char *copy = Room(length + 1);
   char *end = copy;
-  for (std::string_view part : parts) end = std::copy(part.begin(), part.end(), end);
+  for (std::string_view part : parts) end = CopyText(end, part.data(), part.size());
   *end = '\0';
   return std::string_view(copy, length);
 }
@@ -49,15 +51,21 @@ TextPool::Blocks::const_iterator TextPool::BlockOf(const char *p) const {
   return Inside(p, block->first, block->second) ? block : blocks_.end();
 }
 
-bool TextPool::HoldsWithNul(std::string_view text) const {
-  if (text.data() == nullptr) return false;
-  if (!Inside(text.data(), hitStart_, hitSize_)) {
-    auto block = BlockOf(text.data());
-    if (block == blocks_.end()) return false;
+std::string_view TextPool::BlockHolding(const char *p) const {
+  if (p == nullptr) return {};
+  if (!Inside(p, hitStart_, hitSize_)) {
+    auto block = BlockOf(p);
+    if (block == blocks_.end()) return {};
     hitStart_ = block->first;
     hitSize_ = block->second;
   }
-  size_t behind = hitSize_ - static_cast<size_t>(text.data() - hitStart_);  // bytes from text on
+  return std::string_view(hitStart_, hitSize_);
+}
+
+bool TextPool::HoldsWithNul(std::string_view text) const {
+  std::string_view block = BlockHolding(text.data());
+  if (block.empty()) return false;
+  size_t behind = block.size() - static_cast<size_t>(text.data() - block.data());  // bytes from text on
   return text.size() < behind && text.data()[text.size()] == '\0';
 }
 

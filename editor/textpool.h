@@ -37,6 +37,9 @@ class TextPool {
   // so that its data can be handed out as a C string of exactly its bytes.
   bool HoldsWithNul(std::string_view text) const;
 
+  // The block of the pool that holds the byte at p, or the empty view.
+  std::string_view BlockHolding(const char *p) const;
+
  private:
   using Blocks = std::map<const char *, size_t, std::less<>>;
 
@@ -52,7 +55,7 @@ class TextPool {
   char *current_ = nullptr;                     // the block new texts go to
   size_t used_ = 0;                             // bytes taken in it
   size_t capacity_ = 0;                         // its size
-  // The block HoldsWithNul found last: a buffer's lines are read one after
+  // The block BlockHolding found last: a buffer's lines are read one after
   // another and mostly lie in one block.
   mutable const char *hitStart_ = nullptr;
   mutable size_t hitSize_ = 0;

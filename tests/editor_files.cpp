@@ -115,6 +115,72 @@ TEST_F(EditorFiles, EditedLinesKeepTheirNeighboursLineEnds) {
   EXPECT_EQ(ReadBack(out), "one\n\n2 two\r\nthree\n");
 }
 
+// A save copies lines that lie one after another in memory as one run and
+// writes their line ends over what follows each of them there; lines cut
+// short, split or moved by edits lie with other bytes between them, or with
+// the rest of their old text behind them.
+TEST_F(EditorFiles, EditedLinesAreSavedAsTheirTextsWhateverLiesBesideThemInMemory) {
+  struct Case {
+    const char *name;
+    const char *file;
+    std::function<void()> edit;
+    const char *saved;
+  };
+  const Case cases[] = {
+      {"a split line: the second half starts where the first half's line end was", "abcd\n",
+       [] {
+         EditorOp_HostGotoPosition(1, 3);
+         EditorOp_HostInsertText("\n");
+       },
+       "ab\ncd\n"},
+      {"a split line, then the first character of its second half deleted", "abcd\nef\n",
+       [] {
+         EditorOp_HostGotoPosition(1, 3);
+         EditorOp_HostInsertText("\n");
+         editor::SelectBlock(2, 1, 2, 1);
+         EditorOp_HostDeleteSelection();
+       },
+       "ab\nd\nef\n"},
+      {"the same in \\r\\n lines", "abcd\r\nef\r\n",
+       [] {
+         EditorOp_HostGotoPosition(1, 3);
+         EditorOp_HostInsertText("\r\n");
+         editor::SelectBlock(2, 1, 2, 1);
+         EditorOp_HostDeleteSelection();
+       },
+       "ab\r\nd\r\nef\r\n"},
+      {"lines cut short by a deleted column block", "abc\r\ndef\nghi",
+       [] {
+         editor::SelectBlock(1, 2, 3, 3);
+         EditorOp_HostDeleteSelection();
+       },
+       "a\r\nd\ng"},
+      {"a middle line deleted", "one\ntwo\nthree\n",
+       [] {
+         editor::SelectLines(2, 2);
+         EditorOp_HostDeleteSelection();
+       },
+       "one\nthree\n"},
+      {"lines written back in another order", "b\r\nc\r\na\r\n",
+       [] {
+         editor::SelectLines(1, 3);
+         EditorOp_HostDeleteSelection();
+         for (const char *line : {"a", "b", "c"}) {
+           EditorOp_HostInsertText(line);
+           EditorOp_HostInsertText("\r\n");
+         }
+       },
+       "a\r\nb\r\nc\r\n"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    editor::Reset();
+    ASSERT_EQ(editor::LoadFile(WriteFile("edited", c.file)), "");
+    c.edit();
+    EXPECT_EQ(editor::FileBytes(editor::CurrentBuffer()), c.saved);
+  }
+}
+
 TEST_F(EditorFiles, SavedEditsUseTheBuffersLineEnd) {
   editor::NewBuffer("made", {"one", "two"}, true);
   EditorOp_HostGotoPosition(3, 1);

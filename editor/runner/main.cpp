@@ -103,8 +103,20 @@ class TranscriptBuffer : public std::streambuf {
     return traits_type::not_eof(c);
   }
   int sync() override { return Drain() && std::fflush(stdout) == 0 ? 0 : -1; }
+  // Writes a long text (a run of a buffer's lines, about a megabyte) from
+  // where it lies, after what the buffer holds: copied into the buffer first,
+  // the final print of a big buffer would be copied twice.
+  std::streamsize xsputn(const char *text, std::streamsize count) override {
+    if (count < kDirectBytes) return std::streambuf::xsputn(text, count);
+    if (!Drain()) return 0;
+    size_t bytes = static_cast<size_t>(count);
+    return std::fwrite(text, 1, bytes, stdout) == bytes ? count : 0;
+  }
 
  private:
+  // Texts this long and longer are written from where they lie.
+  static constexpr std::streamsize kDirectBytes = 1 << 16;
+
   // Writes what the buffer holds; returns false when it could not.
   bool Drain() {
     size_t held = static_cast<size_t>(pptr() - pbase());
