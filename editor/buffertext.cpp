@@ -214,11 +214,48 @@ static int64_t DisplayWidth(const Buffer &buffer, std::string_view text) {
   }
 }
 
+// Returns the index one past the last line of the run of lines that starts
+// at line index `from` (0-based) and ends before `stop`: lines that follow
+// one another in one block of the pool with one byte between each two, as a
+// loaded file's lines and texts copied into the pool one after another lie.
+// Sets bytes to the memory from the run's first byte to its last, and
+// longest to its longest line's length.
+static size_t RunFrom(const Buffer &buffer, size_t from, size_t stop, std::string_view &bytes,
+                      size_t &longest) {
+  std::string_view line = buffer.pieces.at(from);
+  std::string_view block = State().texts.BlockHolding(line.data());
+  const char *blockEnd = block.data() + block.size();
+  const char *end = line.data() + line.size();
+  longest = line.size();
+  size_t next = from + 1;
+  for (; !block.empty() && next < stop; next++) {
+    std::string_view after = buffer.pieces.at(next);
+    if (after.data() != end + 1 || after.size() > static_cast<size_t>(blockEnd - after.data())) break;
+    end = after.data() + after.size();
+    longest = std::max(longest, after.size());
+  }
+  bytes = std::string_view(line.data(), static_cast<size_t>(end - line.data()));
+  return next;
+}
+
 HostLong WidestInDisplayColumns(const Buffer &buffer, HostLong first, HostLong last) {
   int64_t widest = 0;
   last = std::min(last, LineCount(buffer));
-  for (HostLong line = std::max<HostLong>(first, 1); line <= last; line++)
-    widest = std::max(widest, DisplayWidth(buffer, buffer.pieces.at(line - 1)));
+  size_t stop = last < 1 ? 0 : static_cast<size_t>(last);
+  // A run of lines holding no tab, found with one search of its bytes, is
+  // as wide as its longest line: the selection of a million lines is
+  // measured without a search per line.
+  for (size_t line = static_cast<size_t>(std::max<HostLong>(first, 1)) - 1; line < stop;) {
+    std::string_view bytes;
+    size_t longest = 0;
+    size_t next = RunFrom(buffer, line, stop, bytes, longest);
+    if (bytes.find('\t') == std::string_view::npos)
+      widest = std::max(widest, static_cast<int64_t>(longest));
+    else
+      for (size_t k = line; k < next; k++)
+        widest = std::max(widest, DisplayWidth(buffer, buffer.pieces.at(k)));
+    line = next;
+  }
   // A width past the last 32-bit column is reported as that column: a line
   // has fewer characters than display columns, so it is still read whole.
   return static_cast<HostLong>(std::min<int64_t>(widest, std::numeric_limits<HostLong>::max()));

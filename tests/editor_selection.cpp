@@ -23,6 +23,8 @@ const WidthCase kWidths[] = {
     {{"\t\t\tx"}, {3, 10}, 17},  // 3, 10, then the last interval again: 17
     {{"\t"}, {5}, 5},            // every 5 columns: the tab runs to column 6
     {{"ab\t", "abcdefghij"}, {}, 10},
+    // A tab makes a line wider than the longest line beside it.
+    {{"abcdefgh", "a\tb", "abcd"}, {}, 9},
     // Wider than 32-bit columns: the last column, which still covers every
     // character of the line.
     {{"zz", "\tabc"}, {2147483646}, 2147483647},
