@@ -153,10 +153,18 @@ void DumpBuffersInRuns(const std::function<void(std::string_view lines)> &emitRu
     buffer->pieces.forEach([&runs, &lines](const StoredLine &piece) {
       if (lines == 0) return;
       lines--;
-      if (piece.text.empty())
+      if (piece.text.empty()) {
         runs.Append("|\n");
-      else
-        runs.Append({"| ", piece.text, "\n"});
+        return;
+      }
+      // "| ", the text and "\n", written straight into the chunk: the print
+      // of a million lines is a loop of these.
+      size_t size = piece.text.size();
+      char *to = runs.Room(size + 3);
+      to[0] = '|';
+      to[1] = ' ';
+      CopyText(to + 2, piece.text.data(), size);
+      to[size + 2] = '\n';
     });
   }
   runs.Finish();

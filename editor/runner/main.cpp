@@ -17,10 +17,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <limits>
 #include <streambuf>
 #include <vector>
 
 #if defined(__linux__)
+#include <malloc.h>
 #include <sys/prctl.h>
 #endif
 
@@ -199,21 +201,28 @@ bool PlayFile(const std::string &file, const runner::Options &options) {
   return played;
 }
 
-// Keeps the whole session in small pages, as a Windows process is kept: the
-// system's large pages, where it hands them out unasked, cost several times
-// more on first touch than the small pages of the same memory when the
-// machine has given its free memory back in a pause (see files.cpp), and a
-// user sorts after such a pause.
-void UseSmallPages() {
+// Keeps the whole session's memory in small pages, as a Windows process
+// has it, and keeps the memory it frees for its next blocks. Memory the
+// process has not touched before costs a fault per page, and on a machine
+// that hands its free memory back to a hypervisor (ours) about 2 us a page
+// (5 to 12 ms per 2 MB for a large page, several times more than the same
+// memory in small pages; see files.cpp). So a block the host or the
+// extension frees (the key cache after the ordering, a deque's or a
+// vector's old room) stays in the heap for the next, instead of going back
+// to the system and coming back untouched: the write-back's copies then go
+// where the key cache was, and the exit returns nothing piece by piece.
+void ChooseSessionMemory() {
 #if defined(__linux__)
   prctl(PR_SET_THP_DISABLE, 1, 0, 0, 0);
+  mallopt(M_MMAP_MAX, 0);  // every block from the heap; the system's own fallback stays
+  mallopt(M_TRIM_THRESHOLD, std::numeric_limits<int>::max());
 #endif
 }
 
 }  // namespace
 
 int main(int argc, char **argv) {
-  UseSmallPages();
+  ChooseSessionMemory();
   std::ios::sync_with_stdio(false);
   // Never freed: the standard streams flush through it until the very end.
   std::cout.rdbuf(new TranscriptBuffer);
