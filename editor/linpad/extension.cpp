@@ -15,6 +15,10 @@ namespace {
 // The event the host sends before it unloads a library, with the library's path.
 constexpr int kUnloadEvent = HOST_EVENT_UNLOAD;
 
+// The extension's state lives as long as the process, not as a window: the
+// library is loaded once, before the message loop, and unloaded once, as the
+// frame closes; the editor core's event handlers reach it without a window.
+
 // The loaded extension, null before loading, after a failed load and after
 // unloading. Set by LoadExtension, cleared by UnloadExtension.
 HMODULE Module = nullptr;
@@ -23,7 +27,8 @@ std::string ModulePath;
 // The commands it published, in order: the prototypes that name a function
 // taking and returning nothing.
 std::vector<std::string> PublishedCommands;
-// True while a command runs; keeps the user from starting another.
+// True while a command runs; keeps the user from starting another. One for
+// the process, as the editor core runs one command at a time.
 bool Running = false;
 
 // A published command and _init take and return nothing.
@@ -46,12 +51,12 @@ editor::EventHandlerProc ResolveHandler(const std::string &function) {
 
 // Calls a function of the extension that takes nothing; a host misuse it
 // commits is shown. Returns false when it failed so.
-bool CallExtension(FARPROC function, const std::string &name) {
+bool CallExtension(HWND owner, FARPROC function, const std::string &name) {
   try {
     reinterpret_cast<CommandProc>(reinterpret_cast<void *>(function))();
     return true;
   } catch (const std::exception &failure) {
-    Ask(name + " stopped: " + failure.what(), MB_OK | MB_ICONERROR);
+    Ask(owner, name + " stopped: " + failure.what(), MB_OK | MB_ICONERROR);
     return false;
   }
 }
@@ -64,7 +69,7 @@ void DropModule() {
 
 // Reads the commands the extension published, and says when it published
 // none or did not register for the unload event.
-void ReadPublished() {
+void ReadPublished(HWND owner) {
   for (const std::string &prototype : editor::Exports()) {
     std::string name = CommandName(prototype);
     if (!name.empty()) PublishedCommands.push_back(name);
@@ -73,16 +78,17 @@ void ReadPublished() {
   for (const editor::Registration &registration : editor::Registrations())
     registered = registered || registration.event == kUnloadEvent;
   if (PublishedCommands.empty())
-    Ask(ModulePath + " published no command; the Extensions menu is empty.", MB_OK | MB_ICONWARNING);
+    Ask(owner, ModulePath + " published no command; the Extensions menu is empty.", MB_OK | MB_ICONWARNING);
   if (!registered)
-    Ask(ModulePath + " did not register for the unload event (1063); it will not hear that it is unloaded.",
+    Ask(owner,
+        ModulePath + " did not register for the unload event (1063); it will not hear that it is unloaded.",
         MB_OK | MB_ICONWARNING);
 }
 
 // Shows the selection a command left in a buffer: none when it deleted it,
 // and the one it made (as Sort Entire Buffer does) when the view had none.
-void AdoptSelection(int buffer) {
-  BufferView &view = ViewOf(buffer);
+void AdoptSelection(Frame &frame, int buffer) {
+  BufferView &view = ViewOf(frame, buffer);
   std::optional<editor::Selection> selection = editor::ReportedSelection(buffer);
   if (!selection) {
     view.mark = Mark::None;
@@ -110,29 +116,30 @@ void DropQueuedInput() {
 
 }  // namespace
 
-bool LoadExtension(const std::string &path) {
+bool LoadExtension(HWND owner, const std::string &path) {
   ModulePath = path;
   Module = LoadLibraryA(path.c_str());
   if (!Module) {
-    Ask("The extension " + path + " could not be loaded (" + standin::win32::ErrorText(GetLastError()) +
+    Ask(owner,
+        "The extension " + path + " could not be loaded (" + standin::win32::ErrorText(GetLastError()) +
             ").\n\nLinpad goes on without it.",
         MB_OK | MB_ICONERROR);
     return false;
   }
   FARPROC init = GetProcAddress(Module, "_init");
   if (!init) {
-    Ask(path + " exports no _init, so it is not an extension.\n\nLinpad goes on without it.",
+    Ask(owner, path + " exports no _init, so it is not an extension.\n\nLinpad goes on without it.",
         MB_OK | MB_ICONERROR);
     DropModule();
     return false;
   }
   standin::win32::RecordImports(Module);  // what it does not import goes unrecorded
   editor::SetHandlerResolver(ResolveHandler);
-  if (!CallExtension(init, "_init")) {
+  if (!CallExtension(owner, init, "_init")) {
     DropModule();
     return false;
   }
-  ReadPublished();
+  ReadPublished(owner);
   return true;
 }
 
@@ -140,41 +147,42 @@ const std::vector<std::string> &Commands() { return PublishedCommands; }
 
 bool CommandRunning() { return Running; }
 
-void RunCommand(size_t index) {
+void RunCommand(Frame &frame, size_t index) {
   if (Running || !Module || index >= PublishedCommands.size()) return;
   const std::string &name = PublishedCommands[index];
   FARPROC function = GetProcAddress(Module, name.c_str());
   if (!function) {
-    Ask("\"" + name + "\" is published, but the library exports no such function.", MB_OK | MB_ICONERROR);
+    Ask(frame.window, "\"" + name + "\" is published, but the library exports no such function.",
+        MB_OK | MB_ICONERROR);
     return;
   }
   int buffer = editor::CurrentBuffer();
-  SyncSelection();
+  SyncSelection(frame.view);
   Running = true;
   editor::BeginCommand();
-  CallExtension(function, name);
-  editor::EndCommand(ViewOf(buffer).caret);
+  CallExtension(frame.window, function, name);
+  editor::EndCommand(ViewOf(frame, buffer).caret);
   Running = false;
-  for (int each : editor::Buffers()) AdoptSelection(each);
+  for (int each : editor::Buffers()) AdoptSelection(frame, each);
   // The keyboard comes back to the text, also when the system gave the
   // activation elsewhere as the dialog went.
-  SetForegroundWindow(Frame());
-  SetFocus(View());
+  SetForegroundWindow(frame.window);
+  SetFocus(frame.view.window);
   // After the focus is set: the window system's own news of where the
   // keyboard went as the dialog closed, which comes in with the input, is
   // then taken after it, as it would be by the message loop.
   DropQueuedInput();
-  Refresh();
+  Refresh(frame);
 }
 
-void UnloadExtension() {
+void UnloadExtension(HWND owner) {
   if (!Module) return;
   std::string text = ModulePath;
   std::optional<HostLong> result;
   try {
     result = editor::SendEvent(kUnloadEvent, text);
   } catch (const std::exception &failure) {
-    Ask(std::string("The unload event failed: ") + failure.what(), MB_OK | MB_ICONERROR);
+    Ask(owner, std::string("The unload event failed: ") + failure.what(), MB_OK | MB_ICONERROR);
   }
   if (!result)
     standin::Emit("event 1063 none");

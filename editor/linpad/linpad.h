@@ -6,15 +6,16 @@
 // buffers Linpad shows; linpad.exe only calls LinpadWindowsMain (ordinal 2).
 // The frame window (frame.cpp) holds the menus and paints the status bar, the
 // host's message line; the view (view.cpp) paints the current buffer's visible
-// rows and takes the keyboard and the mouse; extension.cpp loads the library,
-// runs its commands and unloads it; main.cpp reads the command line and writes
-// the transcript.
+// rows and takes the keyboard and the mouse; both run under one window
+// procedure (window.h), which reaches each window's state from its handle;
+// extension.cpp loads the library, runs its commands and unloads it; main.cpp
+// reads the command line and writes the transcript.
 #ifndef LINARR_EDITOR_LINPAD_LINPAD_H
 #define LINARR_EDITOR_LINPAD_LINPAD_H
 
 #include <windows.h>
 
-#include <exception>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -55,75 +56,113 @@ enum MenuId : UINT {
   kFirstBuffer = 2000,
 };
 
-// The view state of a buffer, made on first use.
-BufferView &ViewOf(int buffer);
+struct Frame;
+
+// The text view's state, which its window procedure reaches from its handle;
+// part of the frame's, as the view lives exactly as long as its frame.
+struct View {
+  HWND window = nullptr;   // the view, set as it is made and cleared as it goes
+  Frame *frame = nullptr;  // the frame it lies in, which holds the buffers' views
+  // The fixed-pitch font of the text, made with the view, and its cell size in pixels.
+  HFONT textFont = nullptr;
+  int cellWidth = 8;
+  int cellHeight = 16;
+  // True while the left button is held after a click in the view.
+  bool dragging = false;
+  // True when the mouse was used with Alt held: releasing Alt then must not
+  // open the menu bar, as it does after Alt alone.
+  bool altUsedByMouse = false;
+};
+
+// The frame window's state, which its window procedure reaches from its
+// handle: the view inside it, the status bar, the menus Refresh fills and
+// what Linpad keeps of each buffer. LinpadWindowsMain holds it for as long
+// as the message loop runs, which is longer than the windows live.
+struct Frame {
+  HWND window = nullptr;  // the frame, set as it is made and cleared as it goes
+  View view;
+  // The font of the status bar and the bar's height in pixels, from the font.
+  HFONT statusFont = nullptr;
+  int statusHeight = 22;
+  // The last text shown on the status bar; painted by PaintStatus.
+  std::string lastMessage;
+  // True when the extension showed a text that the status bar has not taken yet.
+  bool messagePending = false;
+  // When the status bar was last painted (GetTickCount).
+  DWORD lastStatusPaint = 0;
+  // The Extensions and Buffers menus, filled by Refresh.
+  HMENU extensionsMenu = nullptr;
+  HMENU buffersMenu = nullptr;
+  // The view of each buffer, by its handle, made on first use.
+  std::map<int, BufferView> buffers;
+};
+
+// The view of a buffer, made on first use.
+BufferView &ViewOf(Frame &frame, int buffer);
 
 // ---- main.cpp -----------------------------------------------------------------
 
-// Shows a message box over the frame (or with no owner before it exists)
-// with Linpad's title; returns the button pressed.
-int Ask(const std::string &text, UINT type);
-
-// Reports a fault of the editor core that stopped an action; the buffers stay.
-void ReportFault(const std::exception &fault);
+// Shows a message box over the owner (none when it is null or gone) with
+// Linpad's title; returns the button pressed.
+int Ask(HWND owner, const std::string &text, UINT type);
 
 // ---- extension.cpp --------------------------------------------------------------
 
 // Loads the extension library, records its user32 calls and calls its
 // _init. A library that cannot be loaded, has no _init or does not register
-// gets a message box saying so; Linpad goes on without it. Returns whether
-// the library stays loaded.
-bool LoadExtension(const std::string &path);
+// gets a message box over the owner saying so; Linpad goes on without it.
+// Returns whether the library stays loaded.
+bool LoadExtension(HWND owner, const std::string &path);
 // The commands the extension published, in the order published.
 const std::vector<std::string> &Commands();
-// Runs a published command over the current buffer as one undo step.
-void RunCommand(size_t index);
+// Runs a published command over the frame's current buffer as one undo step.
+void RunCommand(Frame &frame, size_t index);
 // True while a command runs.
 bool CommandRunning();
 // Sends event 1063 with the library's path and unloads it; nothing when none
-// is loaded.
-void UnloadExtension();
+// is loaded. A failure of the event is shown over the owner.
+void UnloadExtension(HWND owner);
 
 // ---- frame.cpp -------------------------------------------------------------------
 
-// Makes the frame window with its menus and the view; returns it.
-HWND CreateFrame();
-HWND Frame();
+// Makes the frame window with its menus and the view, over the frame's
+// state, and shows it; returns false when a window could not be made.
+bool CreateFrame(Frame &frame);
 // Shows a text of Linpad's own in the status bar: painted at most every
 // 50 ms, or at once with `now`.
-void ShowMessage(const std::string &text, bool now);
+void ShowMessage(Frame &frame, const std::string &text, bool now);
 // The extension showed a text on the editor's message line: the status bar
 // takes the last one at most every 50 ms, and always at Refresh.
-void MessageShown();
+void MessageShown(Frame &frame);
 // Shows the last text again and brings the title, the menus, the view and the
 // status bar up to date with the editor core.
-void Refresh();
+void Refresh(Frame &frame);
 // Makes a buffer current and shows it.
-void ShowBuffer(int buffer);
+void ShowBuffer(Frame &frame, int buffer);
 // Asks about each modified buffer; returns false when the user cancels.
-bool ConfirmLosingChanges();
+bool ConfirmLosingChanges(Frame &frame);
 // Loads a file into a new buffer and shows it; a refused file gets a message
 // box. An absent file opens as an empty buffer to be saved under that path.
-void OpenFile(const std::string &path);
+void OpenFile(Frame &frame, const std::string &path);
 
 // ---- tabdialog.cpp ---------------------------------------------------------------
 
 // Asks for the current buffer's tab stops (a width, or a list of columns)
 // and sets them; a text that does not read is shown and asked again.
-void AskTabStops();
+void AskTabStops(Frame &frame);
 
 // ---- view.cpp ---------------------------------------------------------------------
 
-// Makes the text view inside the frame; returns it.
-HWND CreateView(HWND frame);
-HWND View();
+// Makes the text view inside the frame, over the frame's view state; returns
+// false when it could not be made.
+bool CreateView(Frame &frame);
 // Gives the current buffer's mark to the editor core as its selection, so
 // the extension sees it (type 3 or 4 with its columns).
-void SyncSelection();
+void SyncSelection(View &view);
 // Scrolls the caret into sight and repaints the view.
-void ViewChanged();
+void ViewChanged(View &view);
 // The frame's menu commands that act on the view.
-void UndoStep(bool redo);
+void UndoStep(View &view, bool redo);
 
 }  // namespace linpad
 

@@ -11,21 +11,26 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <map>
 #include <string>
 
 #include "linpad.h"
 #include "standin.h"
 #include "win32standin.h"
+#include "window.h"
 
 namespace linpad {
 
 namespace {
 
-// The transcript file, or null when none was asked for. Opened by main,
-// closed at exit.
+// The transcript lives as long as the process, not as a window: the editor
+// core and the recording write to it from no window, and it ends with every
+// buffer after the windows are gone.
+
+// The transcript file, or null when none was asked for. Opened by
+// PrepareHost, closed by FinishTranscript.
 std::FILE *Transcript = nullptr;
-// Whether progress texts stay out of the transcript (--quiet-progress).
+// Whether progress texts stay out of the transcript (--quiet-progress); set
+// by ReadOptions.
 bool QuietProgress = false;
 
 // Returns true for the progress texts of reading, sorting and inserting.
@@ -75,7 +80,8 @@ bool ReadOptions(int argc, char **argv, Options &options) {
     } else if (argument == "--quiet-progress") {
       QuietProgress = true;
     } else if (argument.rfind("--", 0) == 0 || !options.file.empty()) {
-      Ask("Unknown option or second file: " + argument +
+      Ask(nullptr,
+          "Unknown option or second file: " + argument +
               "\n\nusage: linpad [--extension PATH] [--transcript FILE] [--quiet-progress] [FILE]",
           MB_OK | MB_ICONERROR);
       return false;
@@ -106,13 +112,12 @@ void PrepareHost(const Options &options) {
   editor::SetCallLogging(false);
   standin::SetEventSink(WriteTranscript);
   editor::SetTranscriptSink(OnEditorLine);
-  editor::SetMessageObserver(MessageShown);
   // The progress texts reach the status bar through the observer; only a
   // transcript that keeps them needs them as lines.
   editor::SetQuietProgress(QuietProgress || options.transcript.empty());
   if (!options.transcript.empty()) {
     Transcript = std::fopen(options.transcript.c_str(), "wb");
-    if (!Transcript) Ask("Cannot write the transcript " + options.transcript, MB_OK | MB_ICONERROR);
+    if (!Transcript) Ask(nullptr, "Cannot write the transcript " + options.transcript, MB_OK | MB_ICONERROR);
   }
   standin::win32::PassHelpToViewer(true);
   standin::win32::LeaveHelpToPerson(true);
@@ -131,24 +136,19 @@ int RunMessageLoop() {
 
 }  // namespace
 
-int Ask(const std::string &text, UINT type) {
-  HWND owner = Frame();
+int Ask(HWND owner, const std::string &text, UINT type) {
   return MessageBoxA(owner && IsWindow(owner) ? owner : nullptr, text.c_str(), "Linpad", type);
 }
 
-void ReportFault(const std::exception &fault) {
+void ReportFault(HWND window, const char *what) {
   static bool reporting = false;  // a fault while the box is up is not reported again
   if (reporting) return;
   reporting = true;
-  Ask(std::string("Linpad could not finish this action: ") + fault.what() +
+  Ask(GetAncestor(window, GA_ROOT),
+      std::string("Linpad could not finish this action: ") + what +
           "\n\nThe buffers are kept as they are; save your work.",
       MB_OK | MB_ICONERROR);
   reporting = false;
-}
-
-BufferView &ViewOf(int buffer) {
-  static std::map<int, BufferView> views;  // by buffer handle, made on first use
-  return views[buffer];
 }
 
 // Closes the transcript after writing every buffer, as linhost ends.
@@ -166,14 +166,25 @@ extern "C" int LinpadWindowsMain(int argc, char **argv) {
   Options options;
   if (!ReadOptions(argc, argv, options)) return 2;
   PrepareHost(options);
-  HWND frame = CreateFrame();
-  standin::win32::AdoptMainWindow(frame);
-  editor::SetMainWindow(static_cast<HostWord>(reinterpret_cast<uintptr_t>(frame)));
-  if (!options.file.empty()) OpenFile(options.file);
-  if (editor::CurrentBuffer() == 0) ShowBuffer(editor::NewBuffer("Untitled", {}));
-  LoadExtension(options.extension);
-  Refresh();
+  Frame frame;  // the windows' state, which outlives them
+  if (!CreateFrame(frame)) {
+    Ask(nullptr, "Linpad's window could not be made (" + standin::win32::ErrorText(GetLastError()) + ").",
+        MB_OK | MB_ICONERROR);
+    FinishTranscript();
+    return 1;
+  }
+  editor::SetMessageObserver([&frame] { MessageShown(frame); });
+  standin::win32::AdoptMainWindow(frame.window);
+  editor::SetMainWindow(static_cast<HostWord>(reinterpret_cast<uintptr_t>(frame.window)));
+  if (!options.file.empty()) OpenFile(frame, options.file);
+  if (editor::CurrentBuffer() == 0) ShowBuffer(frame, editor::NewBuffer("Untitled", {}));
+  LoadExtension(frame.window, options.extension);
+  Refresh(frame);
   int code = RunMessageLoop();
+  // The loop ends as the frame goes; should it fail before, the windows go
+  // now, as nothing may reach their state once it is gone.
+  if (frame.window) DestroyWindow(frame.window);
+  editor::SetMessageObserver(nullptr);
   FinishTranscript();
   return code;
 }

@@ -72,7 +72,7 @@ bool ApplyField(HWND dialog) {
   GetDlgItemTextA(dialog, kFieldId, text, sizeof text);
   std::string error = editor::SetTabStopsText(editor::CurrentBuffer(), text);
   if (error.empty()) return true;
-  MessageBoxA(dialog, ("These tab stops do not read: " + error).c_str(), "Linpad", MB_OK | MB_ICONERROR);
+  Ask(dialog, "These tab stops do not read: " + error, MB_OK | MB_ICONERROR);
   SetFocus(GetDlgItem(dialog, kFieldId));
   return false;
 }
@@ -91,12 +91,12 @@ INT_PTR CALLBACK TabDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
 
 }  // namespace
 
-void AskTabStops() {
+void AskTabStops(Frame &frame) {
   if (!editor::CurrentBuffer()) return;
   Template t = MakeTemplate();
   DialogBoxIndirectParamA(GetModuleHandleA(nullptr), reinterpret_cast<LPCDLGTEMPLATEA>(t.words.data()),
-                          Frame(), TabDialogProc, 0);
-  Refresh();
+                          frame.window, TabDialogProc, 0);
+  Refresh(frame);
 }
 
 }  // namespace linpad
