@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "linpad.h"
+#include "window.h"
 
 namespace linpad {
 
@@ -66,36 +67,62 @@ Template MakeTemplate() {
   return t;
 }
 
+// The dialog's state, which its procedure reaches from the dialog's handle:
+// the buffer whose stops it sets, the current one as it opens.
+struct TabDialog {
+  int buffer;
+};
+
 // Sets the stops from the field; returns false after showing why it does not read.
-bool ApplyField(HWND dialog) {
+bool ApplyField(HWND dialog, const TabDialog &state) {
   char text[256] = "";
   GetDlgItemTextA(dialog, kFieldId, text, sizeof text);
-  std::string error = editor::SetTabStopsText(editor::CurrentBuffer(), text);
+  std::string error = editor::SetTabStopsText(state.buffer, text);
   if (error.empty()) return true;
   Ask(dialog, "These tab stops do not read: " + error, MB_OK | MB_ICONERROR);
   SetFocus(GetDlgItem(dialog, kFieldId));
   return false;
 }
 
-INT_PTR CALLBACK TabDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
-  if (message == WM_INITDIALOG) {
-    SetDlgItemTextA(dialog, kFieldId, editor::TabStopsText(editor::CurrentBuffer()).c_str());
-    SendDlgItemMessageA(dialog, kFieldId, EM_SETSEL, 0, -1);
-    return TRUE;
-  }
-  if (message != WM_COMMAND) return FALSE;
-  if (LOWORD(wParam) == IDOK && ApplyField(dialog)) EndDialog(dialog, IDOK);
-  if (LOWORD(wParam) == IDCANCEL) EndDialog(dialog, IDCANCEL);
+// WM_INITDIALOG: the field shows the buffer's stops, all selected.
+INT_PTR OnInitDialog(HWND dialog, const TabDialog &state) {
+  SetDlgItemTextA(dialog, kFieldId, editor::TabStopsText(state.buffer).c_str());
+  SendDlgItemMessageA(dialog, kFieldId, EM_SETSEL, 0, -1);
   return TRUE;
+}
+
+// WM_COMMAND: OK sets the stops when they read, Cancel leaves them.
+INT_PTR OnCommand(HWND dialog, const TabDialog &state, WORD id) {
+  if (id == IDOK && ApplyField(dialog, state)) EndDialog(dialog, IDOK);
+  if (id == IDCANCEL) EndDialog(dialog, IDCANCEL);
+  return TRUE;
+}
+
+// The dialog's procedure: keeps the state that WM_INITDIALOG brings with the
+// dialog (a dialog opened without one ends at once) and gives each message to
+// its handler, guarded as the windows' procedure guards (window.h).
+INT_PTR CALLBACK TabDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_INITDIALOG) {
+    const TabDialog *state = reinterpret_cast<const TabDialog *>(lParam);
+    if (!state) return EndDialog(dialog, -1), TRUE;
+    SetWindowLongPtrA(dialog, DWLP_USER, lParam);
+    return Guarded(dialog, INT_PTR{TRUE}, [&] { return OnInitDialog(dialog, *state); });
+  }
+  const TabDialog *state = reinterpret_cast<const TabDialog *>(GetWindowLongPtrA(dialog, DWLP_USER));
+  if (!state || message != WM_COMMAND) return FALSE;
+  return Guarded(dialog, INT_PTR{TRUE}, [&] { return OnCommand(dialog, *state, LOWORD(wParam)); });
 }
 
 }  // namespace
 
 void AskTabStops(Frame &frame) {
-  if (!editor::CurrentBuffer()) return;
+  TabDialog state{editor::CurrentBuffer()};
+  if (!state.buffer) return;
   Template t = MakeTemplate();
-  DialogBoxIndirectParamA(GetModuleHandleA(nullptr), reinterpret_cast<LPCDLGTEMPLATEA>(t.words.data()),
-                          frame.window, TabDialogProc, 0);
+  INT_PTR result =
+      DialogBoxIndirectParamA(GetModuleHandleA(nullptr), reinterpret_cast<LPCDLGTEMPLATEA>(t.words.data()),
+                              frame.window, TabDialogProc, reinterpret_cast<LPARAM>(&state));
+  if (result == -1) Ask(frame.window, "The Tab Stops dialog could not be shown.", MB_OK | MB_ICONERROR);
   Refresh(frame);
 }
 
