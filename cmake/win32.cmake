@@ -186,6 +186,15 @@ set_target_properties(resource_dump PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_
 target_link_libraries(resource_dump PRIVATE gdi32)
 target_link_options(resource_dump PRIVATE ${LINARR_WIN32_LINK_OPTIONS})
 
+# linpad_window.exe: Linpad's window procedure (editor/linpad/window.h) checked
+# against real windows, for tests/win32/run.sh.
+add_executable(linpad_window ${CMAKE_SOURCE_DIR}/tests/win32/linpad_window.cpp
+                             ${CMAKE_SOURCE_DIR}/editor/linpad/window.cpp)
+set_target_properties(linpad_window PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+target_include_directories(linpad_window PRIVATE ${CMAKE_SOURCE_DIR})
+target_link_libraries(linpad_window PRIVATE user32 gdi32)
+target_link_options(linpad_window PRIVATE ${LINARR_WIN32_LINK_OPTIONS})
+
 # number_differential.exe: the key number reader's quick path against its full
 # reader on generated texts, compiled as linarr.dll compiles them (x87
 # arithmetic, the mingw run time), for tests/win32/run.sh.

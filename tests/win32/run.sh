@@ -23,7 +23,10 @@
 #   7. reads 500,000 generated number texts with the key number reader's
 #      quick path and its full reader in number_differential.exe, which must
 #      find no difference and print what the native build prints;
-#   8. saves a picture of the dialog in its default state as
+#   8. checks Linpad's window procedure with real windows (linpad_window.exe):
+#      each window's state kept with its handle, a window without one refused,
+#      a handler's fault reported and the message dropped;
+#   9. saves a picture of the dialog in its default state as
 #      build/win32/sort-dialog.png (with LINARR_UPDATE_PICTURE=1 set, also as
 #      tests/win32/sort-dialog.png, the copy the README shows).
 # Every Wine run has a time limit, and Xvfb and the wineserver are stopped
@@ -229,6 +232,15 @@ if wine_run 240 "$build/number_differential.exe" 500000 3 >"$build/numbers.wine.
 else
   fail "number_differential.exe found differences:"
   head -n 20 "$build/numbers.wine.crlf" >&2
+fi
+
+# ---- Linpad's window procedure (editor/linpad/window.h) with real windows:
+# the state kept with the handle, refused without one, faults caught.
+if wine_run 60 "$build/linpad_window.exe" >"$build/linpad_window.out"; then
+  tr -d '\r' <"$build/linpad_window.out"
+else
+  fail "linpad_window.exe:"
+  tr -d '\r' <"$build/linpad_window.out" >&2
 fi
 
 # ---- The picture of the dialog in its default state.
