@@ -22,37 +22,39 @@
 
 #include "keycache.h"
 #include "sortprogress.h"
-
-// Lines compared with the pivot at a time on each side.
-#define PARTITION_BLOCK_LINES 128
+#include "tuning.h"
 
 // The pivot's key 1 for one partition: its number or its slice, and the
-// key's kind and direction.
-static double PivotValue;
-static KeySlice PivotSlice;
-static SortFlag PivotNumeric;
-static SortFlag PivotAscending;
+// key's kind and direction. A local of the partition, so that the compiler
+// holds it in registers.
+struct BlockPivot {
+  double Value;
+  KeySlice Slice;
+  SortFlag Numeric;
+  SortFlag Ascending;
+  const KeySlice *Slices;  // key 1's slices, of a text key
+};
 
-SortFlag CanPartitionInBlocks(SortIndex low, SortIndex high) {
+SortFlag CanPartitionInBlocks(const SortRun *run, SortIndex low, SortIndex high) {
   const KeySpec *key = &SortState.Key1;
-  SortFlag cached = key->Numeric ? SortState.NumericKeys1 != NULL : KeySlices1 != NULL;
-  return KeyCacheHeld && cached && KeyIsActive(key) && !KeyIsActive(&SortState.Key2) &&
-         !KeyCacheHasIncomparable && (SortCount)(high - low + 1) >= BLOCK_PARTITION_MINIMUM_LINES;
+  SortFlag cached = key->Numeric ? SortState.NumericKeys1 != NULL : run->KeySlices1 != NULL;
+  return run->KeyCacheHeld && cached && KeyIsActive(key) && !KeyIsActive(&SortState.Key2) &&
+         !run->KeyCacheHasIncomparable && (SortCount)(high - low + 1) >= BLOCK_PARTITION_MINIMUM_LINES;
 }
 
 // Returns the order of line x against the pivot in key 1's direction. Of a
 // text key the packed first bytes decide nearly always, and only equal ones
 // compare the rest.
-static inline int OrderAgainstPivot(SortIndex x) {
+static inline int OrderAgainstBlockPivot(const BlockPivot *pivot, SortIndex x) {
   int order;
-  if (PivotNumeric) {
-    order = NumberOrder(SortState.NumericKeys1[x], PivotValue);
+  if (pivot->Numeric) {
+    order = NumberOrder(SortState.NumericKeys1[x], pivot->Value);
   } else {
-    const KeySlice *slice = &KeySlices1[x];
-    order = (slice->Prefix > PivotSlice.Prefix) - (slice->Prefix < PivotSlice.Prefix);
-    if (slice->Prefix == PivotSlice.Prefix) order = KeySliceOrder(slice, &PivotSlice);
+    const KeySlice *slice = &pivot->Slices[x];
+    order = (slice->Prefix > pivot->Slice.Prefix) - (slice->Prefix < pivot->Slice.Prefix);
+    if (slice->Prefix == pivot->Slice.Prefix) order = KeySliceOrder(slice, &pivot->Slice);
   }
-  return PivotAscending ? order : -order;
+  return pivot->Ascending ? order : -order;
 }
 
 // The lines of one side that its scan stops at, noted a block at a time.
@@ -65,13 +67,13 @@ struct SideNotes {
 
 // Notes the lines greater than the pivot among the next block of lines from
 // below, up to high - 1.
-static void NoteGreaterLines(struct SideNotes *side, SortIndex high) {
+static void NoteGreaterLines(const BlockPivot *pivot, struct SideNotes *side, SortIndex high) {
   SortIndex end =
       side->Next + PARTITION_BLOCK_LINES < high ? (SortIndex)(side->Next + PARTITION_BLOCK_LINES) : high;
   SortCount count = 0;
   for (SortIndex x = side->Next; x < end; x++) {
     side->Lines[count] = x;
-    count = (SortCount)(count + (OrderAgainstPivot(x) > 0));
+    count = (SortCount)(count + (OrderAgainstBlockPivot(pivot, x) > 0));
   }
   side->Count = count;
   side->Taken = 0;
@@ -80,14 +82,14 @@ static void NoteGreaterLines(struct SideNotes *side, SortIndex high) {
 
 // Notes the lines less than the pivot among the next block of lines from
 // above, down to low.
-static void NoteLesserLines(struct SideNotes *side, SortIndex low) {
+static void NoteLesserLines(const BlockPivot *pivot, struct SideNotes *side, SortIndex low) {
   SortIndex end = side->Next - PARTITION_BLOCK_LINES > low - 1
                       ? (SortIndex)(side->Next - PARTITION_BLOCK_LINES)
                       : (SortIndex)(low - 1);
   SortCount count = 0;
   for (SortIndex x = side->Next; x > end; x--) {
     side->Lines[count] = x;
-    count = (SortCount)(count + (OrderAgainstPivot(x) < 0));
+    count = (SortCount)(count + (OrderAgainstBlockPivot(pivot, x) < 0));
   }
   side->Count = count;
   side->Taken = 0;
@@ -96,45 +98,45 @@ static void NoteLesserLines(struct SideNotes *side, SortIndex low) {
 
 // Returns the next line from below that i stops at, or high when there is
 // none.
-static SortIndex NextGreaterLine(struct SideNotes *side, SortIndex high) {
+static SortIndex NextGreaterLine(const BlockPivot *pivot, struct SideNotes *side, SortIndex high) {
   while (side->Taken == side->Count) {
     if (side->Next >= high) return high;
-    NoteGreaterLines(side, high);
+    NoteGreaterLines(pivot, side, high);
   }
   return side->Lines[side->Taken++];
 }
 
 // Returns the next line from above that j stops at, or low - 1 when there is
 // none.
-static SortIndex NextLesserLine(struct SideNotes *side, SortIndex low) {
+static SortIndex NextLesserLine(const BlockPivot *pivot, struct SideNotes *side, SortIndex low) {
   while (side->Taken == side->Count) {
     if (side->Next < low) return (SortIndex)(low - 1);
-    NoteLesserLines(side, low);
+    NoteLesserLines(pivot, side, low);
   }
   return side->Lines[side->Taken++];
 }
 
-SortIndex PartitionInBlocks(SortIndex low, SortIndex high, SortCount *passes) {
-  PivotNumeric = SortState.Key1.Numeric;
-  if (PivotNumeric)
-    PivotValue = SortState.NumericKeys1[high];
-  else
-    PivotSlice = KeySlices1[high];
-  PivotAscending = SortState.Key1.Ascending;
+SortIndex PartitionInBlocks(const SortRun *run, SortIndex low, SortIndex high, SortCount *passes) {
+  BlockPivot pivot = BlockPivot();
+  pivot.Numeric = SortState.Key1.Numeric;
+  pivot.Value = pivot.Numeric ? SortState.NumericKeys1[high] : 0;
+  pivot.Slices = run->KeySlices1;
+  if (!pivot.Numeric) pivot.Slice = pivot.Slices[high];
+  pivot.Ascending = SortState.Key1.Ascending;
   struct SideNotes below = {{0}, 0, 0, low};
   struct SideNotes above = {{0}, 0, 0, (SortIndex)(high - 1)};
   SortIndex upper = high;  // the upper line of the last exchange: j
   SortIndex i;
   for (;;) {
-    i = NextGreaterLine(&below, high);
-    SortIndex j = i < upper ? NextLesserLine(&above, low) : (SortIndex)(low - 1);
+    i = NextGreaterLine(&pivot, &below, high);
+    SortIndex j = i < upper ? NextLesserLine(&pivot, &above, low) : (SortIndex)(low - 1);
     TickBusyCursor();
     (*passes)++;
     if (!(i < j)) break;
-    SwapCachedLines(i, j);
+    SwapCachedLines(run, i, j);
     upper = j;
   }
   if (i > upper) i = upper;
-  if (i != high) SwapCachedLines(i, high);
+  if (i != high) SwapCachedLines(run, i, high);
   return i;
 }

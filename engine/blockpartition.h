@@ -5,19 +5,16 @@
 #define LINARR_ENGINE_BLOCKPARTITION_H
 
 #include "../host/widths.h"
-
-// The shortest range partitioned in blocks; shorter ones take the partition
-// as written, for which the blocks' setup would cost more than it saves.
-#define BLOCK_PARTITION_MINIMUM_LINES 32
+#include "sortrun.h"
 
 // Returns nonzero when PartitionInBlocks may take low to high: the key cache
 // is held, key 1 is the only active key, every line has its key text or a
-// number for it, and the range is long enough.
-SortFlag CanPartitionInBlocks(SortIndex low, SortIndex high);
+// number for it, and the range is long enough (tuning.h).
+SortFlag CanPartitionInBlocks(const SortRun *run, SortIndex low, SortIndex high);
 
 // Partitions entries low to high around the line at high as the quicksort's
 // partition does, when CanPartitionInBlocks holds, and adds the passes it
 // made to *passes. Returns where the pivot line ends.
-SortIndex PartitionInBlocks(SortIndex low, SortIndex high, SortCount *passes);
+SortIndex PartitionInBlocks(const SortRun *run, SortIndex low, SortIndex high, SortCount *passes);
 
 #endif

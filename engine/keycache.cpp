@@ -12,48 +12,32 @@
 #include "keys.h"
 #include "keyslices.h"
 #include "linecompare.h"
-
-// The room for expanded key texts is taken from the heap in blocks of this
-// many bytes, each holding many key texts (one is at most 1,023 characters).
-#define KEY_TEXT_BLOCK_SIZE 65536
-
-KeySlice *KeySlices1;
-KeySlice *KeySlices2;
-uint8_t *LineMarks;
-SortFlag KeyCacheHeld;
-SortFlag KeyCacheHasIncomparable;
-void *(*KeyCacheAllocate)(size_t size) = malloc;
-
-// The newest block of expanded key texts, or null. The first bytes of each
-// block point to the block before it, so that ReleaseKeyCache finds them all.
-static char *KeyTextBlock;
-// Bytes of KeyTextBlock already used, its link included.
-static size_t KeyTextBlockUsed;
+#include "tuning.h"
 
 // Returns room for count bytes of expanded key text, from the newest block
 // or a new one; null when the heap has no room for a new block.
-static char *TakeKeyTextRoom(size_t count) {
+static char *TakeKeyTextRoom(SortRun *run, size_t count) {
   assert(count < KEY_TEXT_BLOCK_SIZE - sizeof(char *));
-  if (KeyTextBlock == NULL || KeyTextBlockUsed + count > KEY_TEXT_BLOCK_SIZE) {
-    char *block = (char *)KeyCacheAllocate(KEY_TEXT_BLOCK_SIZE);
+  if (run->KeyTextBlock == NULL || run->KeyTextBlockUsed + count > KEY_TEXT_BLOCK_SIZE) {
+    char *block = (char *)run->Settings.Allocate(KEY_TEXT_BLOCK_SIZE);
     if (block == NULL) return NULL;
-    memcpy(block, &KeyTextBlock, sizeof(char *));
-    KeyTextBlock = block;
-    KeyTextBlockUsed = sizeof(char *);
+    memcpy(block, &run->KeyTextBlock, sizeof(char *));
+    run->KeyTextBlock = block;
+    run->KeyTextBlockUsed = sizeof(char *);
   }
-  char *room = KeyTextBlock + KeyTextBlockUsed;
-  KeyTextBlockUsed += count;
+  char *room = run->KeyTextBlock + run->KeyTextBlockUsed;
+  run->KeyTextBlockUsed += count;
   return room;
 }
 
 // Moves a slice that points into the work buffer into the cache's own room.
 // Returns nonzero; 0 when the heap has no room.
-static SortFlag KeepExpandedKey(KeySlice *slice) {
+static SortFlag KeepExpandedKey(SortRun *run, KeySlice *slice) {
   if (slice->Length == 0) {
     slice->Text = "";
     return 1;
   }
-  char *room = TakeKeyTextRoom(slice->Length);
+  char *room = TakeKeyTextRoom(run, slice->Length);
   if (room == NULL) return 0;
   memcpy(room, slice->Text, slice->Length);
   slice->Text = room;
@@ -98,17 +82,17 @@ static void DropCommonKeyTextStart(KeySlice *slices) {
 // Describes every captured line for one text key into a new array of
 // slices, or leaves *slices null for a key that is off or numeric. Returns
 // nonzero; 0 when the heap has no room.
-static SortFlag BuildKeySlices(const KeySpec *key, KeySlice **slices) {
+static SortFlag BuildKeySlices(SortRun *run, const KeySpec *key, KeySlice **slices) {
   *slices = NULL;
   if (!KeyIsActive(key) || key->Numeric) return 1;
   size_t count = SortState.LineCount > 0 ? SortState.LineCount : 1;
-  *slices = (KeySlice *)KeyCacheAllocate(count * sizeof(KeySlice));
+  *slices = (KeySlice *)run->Settings.Allocate(count * sizeof(KeySlice));
   if (*slices == NULL) return 0;
   char work[KEY_EXPANSION_BUFFER_SIZE];
   for (SortCount i = 0; i < SortState.LineCount; i++) {
     KeySlice *slice = &(*slices)[i];
-    if (DescribeKeyText(SortState.LineTable[i], key, work, slice) && !KeepExpandedKey(slice)) return 0;
-    if (slice->Text == NULL) KeyCacheHasIncomparable = 1;
+    if (DescribeKeyText(SortState.LineTable[i], key, work, slice) && !KeepExpandedKey(run, slice)) return 0;
+    if (slice->Text == NULL) run->KeyCacheHasIncomparable = 1;
   }
   DropCommonKeyTextStart(*slices);
   return 1;
@@ -116,44 +100,44 @@ static SortFlag BuildKeySlices(const KeySpec *key, KeySlice **slices) {
 
 // Notes a numeric key whose values are not all numbers (a NaN compares
 // equal to every value).
-static void NoteIncomparableValues(const KeySpec *key, const double *values) {
+static void NoteIncomparableValues(SortRun *run, const KeySpec *key, const double *values) {
   if (!KeyIsActive(key) || !key->Numeric) return;
   assert(values != NULL);
   for (SortCount i = 0; i < SortState.LineCount; i++) {
-    if (values[i] != values[i]) KeyCacheHasIncomparable = 1;
+    if (values[i] != values[i]) run->KeyCacheHasIncomparable = 1;
   }
 }
 
-SortFlag BuildKeyCache(void) {
-  assert(!KeyCacheHeld);
-  KeyCacheHasIncomparable = 0;
-  LineMarks = (uint8_t *)KeyCacheAllocate(SortState.LineCount > 0 ? SortState.LineCount : 1);
-  if (LineMarks == NULL || !BuildKeySlices(&SortState.Key1, &KeySlices1) ||
-      !BuildKeySlices(&SortState.Key2, &KeySlices2)) {
-    ReleaseKeyCache();
+SortFlag BuildKeyCache(SortRun *run) {
+  assert(!run->KeyCacheHeld);
+  run->KeyCacheHasIncomparable = 0;
+  run->LineMarks = (uint8_t *)run->Settings.Allocate(SortState.LineCount > 0 ? SortState.LineCount : 1);
+  if (run->LineMarks == NULL || !BuildKeySlices(run, &SortState.Key1, &run->KeySlices1) ||
+      !BuildKeySlices(run, &SortState.Key2, &run->KeySlices2)) {
+    ReleaseKeyCache(run);
     return 0;
   }
-  NoteIncomparableValues(&SortState.Key1, SortState.NumericKeys1);
-  NoteIncomparableValues(&SortState.Key2, SortState.NumericKeys2);
-  KeyCacheHeld = 1;
+  NoteIncomparableValues(run, &SortState.Key1, SortState.NumericKeys1);
+  NoteIncomparableValues(run, &SortState.Key2, SortState.NumericKeys2);
+  run->KeyCacheHeld = 1;
   return 1;
 }
 
-void ReleaseKeyCache(void) {
-  free(LineMarks);
-  free(KeySlices1);
-  free(KeySlices2);
-  LineMarks = NULL;
-  KeySlices1 = NULL;
-  KeySlices2 = NULL;
-  while (KeyTextBlock != NULL) {
-    char *block = KeyTextBlock;
-    memcpy(&KeyTextBlock, block, sizeof(char *));
+void ReleaseKeyCache(SortRun *run) {
+  free(run->LineMarks);
+  free(run->KeySlices1);
+  free(run->KeySlices2);
+  run->LineMarks = NULL;
+  run->KeySlices1 = NULL;
+  run->KeySlices2 = NULL;
+  while (run->KeyTextBlock != NULL) {
+    char *block = run->KeyTextBlock;
+    memcpy(&run->KeyTextBlock, block, sizeof(char *));
     free(block);
   }
-  KeyTextBlockUsed = 0;
-  KeyCacheHeld = 0;
-  KeyCacheHasIncomparable = 0;
+  run->KeyTextBlockUsed = 0;
+  run->KeyCacheHeld = 0;
+  run->KeyCacheHasIncomparable = 0;
 }
 
 // Returns nonzero when line x has what key compares it by: a key text, or a
@@ -164,8 +148,8 @@ static SortFlag LineHasKey(SortIndex x, const KeySpec *key, const KeySlice *slic
   return slices[x].Text != NULL;
 }
 
-SortFlag CachedLineIsComparable(SortIndex x) {
-  assert(KeyCacheHeld);
-  return LineHasKey(x, &SortState.Key1, KeySlices1, SortState.NumericKeys1) &&
-         LineHasKey(x, &SortState.Key2, KeySlices2, SortState.NumericKeys2);
+SortFlag CachedLineIsComparable(const SortRun *run, SortIndex x) {
+  assert(run->KeyCacheHeld);
+  return LineHasKey(x, &SortState.Key1, run->KeySlices1, SortState.NumericKeys1) &&
+         LineHasKey(x, &SortState.Key2, run->KeySlices2, SortState.NumericKeys2);
 }

@@ -1,5 +1,5 @@
 // The key cache: one key slice (keyslices.h) per line and text key while
-// SortAllLines runs. Only a line that needs its tabs expanded is expanded,
+// SortAllLines runs, held in its SortRun (sortrun.h). Only a line that needs its tabs expanded is expanded,
 // once per sort, into memory of the cache; every other slice points into its
 // line.
 #ifndef LINARR_ENGINE_KEYCACHE_H
@@ -12,42 +12,23 @@
 #include "../host/widths.h"
 #include "keyslices.h"
 #include "linecompare.h"
+#include "sortrun.h"
 #include "sortstate.h"
-
-// The key cache's slices of key 1 and key 2, in LineTable order, moved along
-// by SwapCachedLines; null for a key that is off or numeric, and while no
-// cache is held. Set by BuildKeyCache, freed by ReleaseKeyCache.
-extern KeySlice *KeySlices1;
-extern KeySlice *KeySlices2;
-// One byte per line for the shortcuts of the quicksort to mark lines with
-// (orderedranges.cpp), held with the cache; its bytes mean something only to
-// the shortcut that has just set them.
-extern uint8_t *LineMarks;
-// Nonzero while the key cache is held, from BuildKeyCache to ReleaseKeyCache.
-extern SortFlag KeyCacheHeld;
-// Nonzero when some line of the cache has no key text for an active text key
-// or a value that is not a number for an active numeric key: comparisons with
-// such a line are not transitive.
-extern SortFlag KeyCacheHasIncomparable;
-// The standard heap's allocator as the key cache and the ranked range
-// (rankedranges.cpp) call it; the tests replace it to make their
-// allocations fail.
-extern void *(*KeyCacheAllocate)(size_t size);
 
 // Describes every captured line for each active text key, less the
 // characters that every key text of the key begins with (they decide no
 // comparison). Returns nonzero when the cache is held; 0 when the standard
 // heap has no room, and then nothing is held and the comparisons extract
 // their keys as they go.
-SortFlag BuildKeyCache(void);
+SortFlag BuildKeyCache(SortRun *run);
 
 // Frees the key cache; safe when none is held.
-void ReleaseKeyCache(void);
+void ReleaseKeyCache(SortRun *run);
 
 // Returns nonzero when line x compares transitively with every other line:
 // it has a key text for each active text key and a number for each active
 // numeric key. Expects the cache.
-SortFlag CachedLineIsComparable(SortIndex x);
+SortFlag CachedLineIsComparable(const SortRun *run, SortIndex x);
 
 // Returns one key's ascending order of entries a and b, from the cache.
 static inline int CachedKeyOrder(SortIndex a, SortIndex b, const KeySpec *key, const KeySlice *slices,
@@ -57,18 +38,18 @@ static inline int CachedKeyOrder(SortIndex a, SortIndex b, const KeySpec *key, c
 }
 
 // Returns what CompareLines returns for entries a and b, from the cache.
-static inline int CompareCachedLines(SortIndex a, SortIndex b) {
+static inline int CompareCachedLines(const SortRun *run, SortIndex a, SortIndex b) {
   // A line's keys equal themselves, null keys and NaN values included; a
   // partition pass compares its pivot with itself.
   if (a == b) return 0;
   int result = 0;
   if (KeyIsActive(&SortState.Key1)) {
-    result = CachedKeyOrder(a, b, &SortState.Key1, KeySlices1, SortState.NumericKeys1);
+    result = CachedKeyOrder(a, b, &SortState.Key1, run->KeySlices1, SortState.NumericKeys1);
     if (!SortState.Key1.Ascending) result = -result;
     if (result != 0) return result;
   }
   if (KeyIsActive(&SortState.Key2)) {
-    result = CachedKeyOrder(a, b, &SortState.Key2, KeySlices2, SortState.NumericKeys2);
+    result = CachedKeyOrder(a, b, &SortState.Key2, run->KeySlices2, SortState.NumericKeys2);
     if (!SortState.Key2.Ascending) result = -result;
   }
   return result;
@@ -84,10 +65,10 @@ static inline void ExchangeSlices(KeySlice *slices, SortIndex i, SortIndex j) {
 
 // Exchanges entries i and j of the LineTable, of each present
 // NumericKeyArray and of the cache's slices. Inline, as SwapLines is.
-static inline void SwapCachedLines(SortIndex i, SortIndex j) {
+static inline void SwapCachedLines(const SortRun *run, SortIndex i, SortIndex j) {
   SwapLines(i, j);
-  ExchangeSlices(KeySlices1, i, j);
-  ExchangeSlices(KeySlices2, i, j);
+  ExchangeSlices(run->KeySlices1, i, j);
+  ExchangeSlices(run->KeySlices2, i, j);
 }
 
 #endif

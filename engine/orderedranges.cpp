@@ -33,43 +33,44 @@
 #include <stdint.h>
 
 #include "keycache.h"
-#include "orderingsteps.h"
-
-// Ranges shorter than this are left to the partitions: the test costs more
-// than it can save there.
-#define SHORTCUT_MINIMUM_LINES 16
+#include "sortprogress.h"
+#include "tuning.h"
 
 // Returns nonzero when line x compares transitively with every line.
-static SortFlag IsComparable(SortIndex x) { return !KeyCacheHasIncomparable || CachedLineIsComparable(x); }
+static SortFlag IsComparable(const SortRun *run, SortIndex x) {
+  return !run->KeyCacheHasIncomparable || CachedLineIsComparable(run, x);
+}
 
 // Returns nonzero when lines first to last are comparable and each is not
 // greater than the next.
-static SortFlag NeverDescends(SortIndex first, SortIndex last) {
+static SortFlag NeverDescends(const SortRun *run, SortIndex first, SortIndex last) {
   for (SortIndex x = first; x < last; x++) {
-    if (!IsComparable((SortIndex)(x + 1)) || CompareLinesForSort(x, (SortIndex)(x + 1)) > 0) return 0;
+    if (!IsComparable(run, (SortIndex)(x + 1)) || CompareCachedLines(run, x, (SortIndex)(x + 1)) > 0)
+      return 0;
   }
-  return IsComparable(first);
+  return IsComparable(run, first);
 }
 
 // Returns nonzero when lines first to last are comparable and each is
 // greater than the next.
-static SortFlag StrictlyDescends(SortIndex first, SortIndex last) {
+static SortFlag StrictlyDescends(const SortRun *run, SortIndex first, SortIndex last) {
   for (SortIndex x = first; x < last; x++) {
-    if (!IsComparable((SortIndex)(x + 1)) || CompareLinesForSort(x, (SortIndex)(x + 1)) <= 0) return 0;
+    if (!IsComparable(run, (SortIndex)(x + 1)) || CompareCachedLines(run, x, (SortIndex)(x + 1)) <= 0)
+      return 0;
   }
-  return IsComparable(first);
+  return IsComparable(run, first);
 }
 
 // Returns where the partition of low to high puts the pivot line at high
 // when the lines low to high - 1 are in order: the first of them that is
 // greater than the pivot, or high when none is.
-static SortIndex FirstGreaterThanPivot(SortIndex low, SortIndex high) {
-  if (CompareLinesForSort((SortIndex)(high - 1), high) <= 0) return high;
+static SortIndex FirstGreaterThanPivot(const SortRun *run, SortIndex low, SortIndex high) {
+  if (CompareCachedLines(run, (SortIndex)(high - 1), high) <= 0) return high;
   SortIndex first = low;
   SortIndex last = (SortIndex)(high - 1);
   while (first < last) {
     SortIndex middle = (SortIndex)(first + (last - first) / 2);
-    if (CompareLinesForSort(middle, high) > 0)
+    if (CompareCachedLines(run, middle, high) > 0)
       last = middle;
     else
       first = (SortIndex)(middle + 1);
@@ -77,32 +78,34 @@ static SortIndex FirstGreaterThanPivot(SortIndex low, SortIndex high) {
   return first;
 }
 
-static void FinishPrefixOrderedRange(SortIndex low, SortIndex high, SortDepth depth, SortFlag ordered);
+static void FinishPrefixOrderedRange(SortRun *run, SortIndex low, SortIndex high, SortDepth depth,
+                                     SortFlag ordered);
 
 // A quicksort call over lines low to high that are in order: its progress
 // text, then one split per line.
-static void SortOrderedCall(SortIndex low, SortIndex high, SortDepth depth) {
+static void SortOrderedCall(SortRun *run, SortIndex low, SortIndex high, SortDepth depth) {
   ShowSortProgress(low, high, depth);
-  FinishPrefixOrderedRange(low, high, depth, 1);
+  FinishPrefixOrderedRange(run, low, high, depth, 1);
 }
 
 // The quicksort's loop over lines low to high, which are in order but
 // perhaps for the last one, or wholly in order when `ordered` is set.
-static void FinishPrefixOrderedRange(SortIndex low, SortIndex high, SortDepth depth, SortFlag ordered) {
+static void FinishPrefixOrderedRange(SortRun *run, SortIndex low, SortIndex high, SortDepth depth,
+                                     SortFlag ordered) {
   while (low < high) {
     if (high - low == 1) {
-      if (!ordered && CompareLinesForSort(low, high) > 0) SwapLinesForSort(low, high);
+      if (!ordered && CompareCachedLines(run, low, high) > 0) SwapCachedLines(run, low, high);
       return;
     }
-    SortIndex pivot = ordered ? high : FirstGreaterThanPivot(low, high);
+    SortIndex pivot = ordered ? high : FirstGreaterThanPivot(run, low, high);
     TickBusyCursor();
-    if (pivot != high) SwapLinesForSort(pivot, high);
+    if (pivot != high) SwapCachedLines(run, pivot, high);
     if (high - pivot > pivot - low) {
-      SortOrderedCall(low, (SortIndex)(pivot - 1), depth + 1);
+      SortOrderedCall(run, low, (SortIndex)(pivot - 1), depth + 1);
       low = (SortIndex)(pivot + 1);
     } else {
       ShowSortProgress((SortIndex)(pivot + 1), high, depth + 1);
-      FinishPrefixOrderedRange((SortIndex)(pivot + 1), high, depth + 1, 0);
+      FinishPrefixOrderedRange(run, (SortIndex)(pivot + 1), high, depth + 1, 0);
       high = (SortIndex)(pivot - 1);
       ordered = 1;
     }
@@ -111,10 +114,10 @@ static void FinishPrefixOrderedRange(SortIndex low, SortIndex high, SortDepth de
 
 // The quicksort's loop over lines low to high, at least three, in strictly
 // decreasing order: the range comes out reversed.
-static void FinishDescendingRange(SortIndex low, SortIndex high, SortDepth depth) {
+static void FinishDescendingRange(SortRun *run, SortIndex low, SortIndex high, SortDepth depth) {
   while (high - low >= 2) {
     TickBusyCursor();
-    SwapLinesForSort(low, high);
+    SwapCachedLines(run, low, high);
     ShowSortProgress(low, (SortIndex)(low - 1), depth + 1);
     low = (SortIndex)(low + 1);
     if (high - low == 1) return;
@@ -122,59 +125,59 @@ static void FinishDescendingRange(SortIndex low, SortIndex high, SortDepth depth
     ShowSortProgress((SortIndex)(high + 1), high, depth + 1);
     high = (SortIndex)(high - 1);
   }
-  if (high - low == 1) SwapLinesForSort(low, high);
+  if (high - low == 1) SwapCachedLines(run, low, high);
 }
 
-// The mark of a line of the greater key and of the lesser key, in LineMarks.
+// The mark of a line of the greater key and of the lesser key, in run->LineMarks.
 #define MARK_GREATER 1
 #define MARK_LESSER 0
 
 // Returns nonzero when line x holds the greater key of a two-key range.
-static SortFlag IsGreaterKey(SortIndex x) { return LineMarks[x] == MARK_GREATER; }
+static SortFlag IsGreaterKey(const SortRun *run, SortIndex x) { return run->LineMarks[x] == MARK_GREATER; }
 
 // Exchanges entries i and j of a two-key range, their marks with them.
-static void ExchangeMarkedLines(SortIndex i, SortIndex j) {
-  SwapLinesForSort(i, j);
-  uint8_t mark = LineMarks[i];
-  LineMarks[i] = LineMarks[j];
-  LineMarks[j] = mark;
+static void ExchangeMarkedLines(SortRun *run, SortIndex i, SortIndex j) {
+  SwapCachedLines(run, i, j);
+  uint8_t mark = run->LineMarks[i];
+  run->LineMarks[i] = run->LineMarks[j];
+  run->LineMarks[j] = mark;
 }
 
 // Returns nonzero when lines low to high are comparable and hold exactly two
-// keys, and then marks each line in LineMarks as of the greater or the
+// keys, and then marks each line in run->LineMarks as of the greater or the
 // lesser key.
-static SortFlag MarkTwoKeys(SortIndex low, SortIndex high) {
+static SortFlag MarkTwoKeys(SortRun *run, SortIndex low, SortIndex high) {
   SortIndex other = -1;  // the first line whose key differs from line low's
   int otherOrder = 0;    // its order against line low
   for (SortIndex x = low; x <= high; x++) {
-    if (!IsComparable(x)) return 0;
-    int order = CompareLinesForSort(x, low);
+    if (!IsComparable(run, x)) return 0;
+    int order = CompareCachedLines(run, x, low);
     if (order != 0 && other < 0) {
       other = x;
       otherOrder = order;
-    } else if (order != 0 && CompareLinesForSort(x, other) != 0) {
+    } else if (order != 0 && CompareCachedLines(run, x, other) != 0) {
       return 0;
     }
     // Until the other key turns up, line low's key counts as the lesser.
     SortFlag greater = order == 0 ? otherOrder < 0 : order > 0;
-    LineMarks[x] = greater ? MARK_GREATER : MARK_LESSER;
+    run->LineMarks[x] = greater ? MARK_GREATER : MARK_LESSER;
   }
   if (other < 0) return 0;
   if (otherOrder < 0) {
-    for (SortIndex x = low; x < other; x++) LineMarks[x] = MARK_GREATER;
+    for (SortIndex x = low; x < other; x++) run->LineMarks[x] = MARK_GREATER;
   }
   return 1;
 }
 
 // The quicksort's loop over lines low to high, marked as of two keys.
-static void FinishTwoKeyRange(SortIndex low, SortIndex high, SortDepth depth) {
+static void FinishTwoKeyRange(SortRun *run, SortIndex low, SortIndex high, SortDepth depth) {
   while (low < high) {
     if (high - low == 1) {
-      if (IsGreaterKey(low) && !IsGreaterKey(high)) ExchangeMarkedLines(low, high);
+      if (IsGreaterKey(run, low) && !IsGreaterKey(run, high)) ExchangeMarkedLines(run, low, high);
       return;
     }
     TickBusyCursor();
-    if (IsGreaterKey(high)) {
+    if (IsGreaterKey(run, high)) {
       ShowSortProgress((SortIndex)(high + 1), high, depth + 1);
       high = (SortIndex)(high - 1);
       continue;
@@ -182,34 +185,34 @@ static void FinishTwoKeyRange(SortIndex low, SortIndex high, SortDepth depth) {
     // Lines from low on that the scan passes are all of the lesser key, and
     // they leave the range here: the scan never passes a line twice.
     SortIndex pivot = low;
-    while (pivot < high && !IsGreaterKey(pivot)) pivot++;
-    if (pivot != high) ExchangeMarkedLines(pivot, high);
+    while (pivot < high && !IsGreaterKey(run, pivot)) pivot++;
+    if (pivot != high) ExchangeMarkedLines(run, pivot, high);
     if (high - pivot > pivot - low) {
-      SortOrderedCall(low, (SortIndex)(pivot - 1), depth + 1);
+      SortOrderedCall(run, low, (SortIndex)(pivot - 1), depth + 1);
       low = (SortIndex)(pivot + 1);
     } else {
       ShowSortProgress((SortIndex)(pivot + 1), high, depth + 1);
-      FinishTwoKeyRange((SortIndex)(pivot + 1), high, depth + 1);
-      FinishPrefixOrderedRange(low, (SortIndex)(pivot - 1), depth, 1);
+      FinishTwoKeyRange(run, (SortIndex)(pivot + 1), high, depth + 1);
+      FinishPrefixOrderedRange(run, low, (SortIndex)(pivot - 1), depth, 1);
       return;
     }
   }
 }
 
-SortFlag FinishPredictableRange(SortIndex low, SortIndex high, SortDepth depth) {
+SortFlag FinishPredictableRange(SortRun *run, SortIndex low, SortIndex high, SortDepth depth) {
   assert(high - low >= 2);
-  if (!KeyCacheHeld || high - low + 1 < SHORTCUT_MINIMUM_LINES) return 0;
-  if (!IsComparable(low) || !IsComparable((SortIndex)(low + 1))) return 0;
-  if (CompareLinesForSort(low, (SortIndex)(low + 1)) <= 0) {
-    if (NeverDescends((SortIndex)(low + 1), (SortIndex)(high - 1)) && IsComparable(high)) {
-      FinishPrefixOrderedRange(low, high, depth, 0);
+  if (!run->KeyCacheHeld || high - low + 1 < SHORTCUT_MINIMUM_LINES) return 0;
+  if (!IsComparable(run, low) || !IsComparable(run, (SortIndex)(low + 1))) return 0;
+  if (CompareCachedLines(run, low, (SortIndex)(low + 1)) <= 0) {
+    if (NeverDescends(run, (SortIndex)(low + 1), (SortIndex)(high - 1)) && IsComparable(run, high)) {
+      FinishPrefixOrderedRange(run, low, high, depth, 0);
       return 1;
     }
-  } else if (StrictlyDescends((SortIndex)(low + 1), high)) {
-    FinishDescendingRange(low, high, depth);
+  } else if (StrictlyDescends(run, (SortIndex)(low + 1), high)) {
+    FinishDescendingRange(run, low, high, depth);
     return 1;
   }
-  if (!MarkTwoKeys(low, high)) return 0;
-  FinishTwoKeyRange(low, high, depth);
+  if (!MarkTwoKeys(run, low, high)) return 0;
+  FinishTwoKeyRange(run, low, high, depth);
   return 1;
 }

@@ -3,6 +3,7 @@
 #define LINARR_ENGINE_ORDEREDRANGES_H
 
 #include "../host/widths.h"
+#include "sortrun.h"
 
 // Finishes the quicksort's loop over entries low to high (at least three
 // lines, its progress text already shown) in linear time when the range is in
@@ -12,6 +13,6 @@
 // would make. Returns nonzero when it did; 0, having changed nothing, when
 // the range has neither shape or its order cannot be proved from the key
 // cache (no cache, or lines whose comparisons are not transitive).
-SortFlag FinishPredictableRange(SortIndex low, SortIndex high, SortDepth depth);
+SortFlag FinishPredictableRange(SortRun *run, SortIndex low, SortIndex high, SortDepth depth);
 
 #endif

@@ -6,7 +6,8 @@
 // every 50 partition passes it turns the busy cursor to the next card of the
 // BusyCursorTable ring.
 //
-// SortAllLines describes every line's text keys once in the key cache
+// SortAllLines holds what one sort needs in a SortRun (sortrun.h) on its
+// stack and passes it down. It describes every line's text keys once in the key cache
 // (keycache.cpp), so that the quicksort's comparisons compare slices of the
 // lines and extract nothing; ranges already in order or in strictly
 // decreasing order are finished in linear time (orderedranges.cpp), and a
@@ -24,42 +25,81 @@
 #include "../host/hostapi.h"
 #include "blockpartition.h"
 #include "keycache.h"
-#include "keys.h"
 #include "orderedranges.h"
-#include "orderingsteps.h"
 #include "rankedranges.h"
+#include "sortprogress.h"
+#include "sortrun.h"
 #include "sortstate.h"
+
+// A comparison and an exchange of two lines, chosen once per range: the
+// rule itself (linecompare.h) without the key cache, else its cached form
+// (keycache.h). Inside a ranked range the ranks decide (rankedranges.h).
+typedef int (*CompareStep)(const SortRun *run, SortIndex a, SortIndex b);
+typedef void (*SwapStep)(const SortRun *run, SortIndex i, SortIndex j);
+
+// CompareLines as a CompareStep: the keys extracted at every comparison.
+static inline int CompareExtracted(const SortRun *run, SortIndex a, SortIndex b) {
+  (void)run;
+  return CompareLines(a, b);
+}
+
+// SwapLines as a SwapStep.
+static inline void SwapExtracted(const SortRun *run, SortIndex i, SortIndex j) {
+  (void)run;
+  SwapLines(i, j);
+}
 
 // Returns nonzero when the comparisons can take PartitionOnTextKey1: the key
 // cache is held, key 1 is a text key and key 2 is off, so that CompareLines
 // is key 1's order of the two slices.
-static SortFlag OnlyTextKey1(void) {
-  return KeyCacheHeld && KeySlices1 != NULL && !KeyIsActive(&SortState.Key2);
+static SortFlag OnlyTextKey1(const SortRun *run) {
+  return run->KeyCacheHeld && run->KeySlices1 != NULL && !KeyIsActive(&SortState.Key2);
 }
 
 // Returns CompareLines of entry x, not the pivot, and the pivot whose key 1
 // slice is pivot, when OnlyTextKey1 holds.
-static inline int OrderAgainstPivot(SortIndex x, const KeySlice *pivot) {
-  int order = KeySliceOrder(&KeySlices1[x], pivot);
+static inline int OrderAgainstTextPivot(const KeySlice *slices, SortIndex x, const KeySlice *pivot) {
+  int order = KeySliceOrder(&slices[x], pivot);
   return SortState.Key1.Ascending ? order : -order;
 }
 
-// PartitionLines when OnlyTextKey1 holds: the same passes, comparisons,
-// exchanges and cursor steps, with the pivot's slice at hand. The pivot
-// stays at high until the end: no exchange inside the passes reaches it.
-static SortIndex PartitionOnTextKey1(SortIndex low, SortIndex high, SortCount *passes) {
-  const KeySlice pivot = KeySlices1[high];
+// The partition as written (PartitionWith) when OnlyTextKey1 holds: the same
+// passes, comparisons, exchanges and cursor steps, with the pivot's slice at
+// hand. The pivot stays at high until the end: no exchange inside the passes
+// reaches it.
+static SortIndex PartitionOnTextKey1(const SortRun *run, SortIndex low, SortIndex high, SortCount *passes) {
+  const KeySlice *slices = run->KeySlices1;
+  const KeySlice pivot = slices[high];
   SortIndex i = low;
   SortIndex j = high;
   while (j > i) {
-    while (i < j && !(OrderAgainstPivot(i, &pivot) > 0)) i++;
+    while (i < j && !(OrderAgainstTextPivot(slices, i, &pivot) > 0)) i++;
     // The pivot compares equal with itself.
-    while (j > i && (j == high || OrderAgainstPivot(j, &pivot) >= 0)) j--;
-    if (j > i) SwapCachedLines(i, j);
+    while (j > i && (j == high || OrderAgainstTextPivot(slices, j, &pivot) >= 0)) j--;
+    if (j > i) SwapCachedLines(run, i, j);
     TickBusyCursor();
     (*passes)++;
   }
-  if (i != high) SwapCachedLines(i, high);
+  if (i != high) SwapCachedLines(run, i, high);
+  return i;
+}
+
+// The quicksort's partition as written, with one pair of steps: i moves up
+// past lines not greater than the pivot at high, j down past lines not less
+// than it, the two lines where both stop are exchanged, one pass each, until
+// they meet; then the pivot goes where i stopped.
+static inline SortIndex PartitionWith(const SortRun *run, SortIndex low, SortIndex high, SortCount *passes,
+                                      CompareStep compare, SwapStep swap) {
+  SortIndex i = low;
+  SortIndex j = high;
+  while (j > i) {
+    while (i < j && !(compare(run, i, high) > 0)) i++;
+    while (j > i && compare(run, j, high) >= 0) j--;
+    if (j > i) swap(run, i, j);
+    TickBusyCursor();
+    (*passes)++;
+  }
+  if (i != high) swap(run, i, high);
   return i;
 }
 
@@ -67,29 +107,22 @@ static SortIndex PartitionOnTextKey1(SortIndex low, SortIndex high, SortCount *p
 // and adds the passes it made to *passes. Returns the index where the pivot
 // line ends: every line before it is not greater, every line after it is
 // not less.
-static SortIndex PartitionLines(SortIndex low, SortIndex high, SortCount *passes) {
-  if (CanPartitionInBlocks(low, high)) return PartitionInBlocks(low, high, passes);
-  if (OnlyTextKey1()) return PartitionOnTextKey1(low, high, passes);
-  SortIndex i = low;
-  SortIndex j = high;
-  while (j > i) {
-    while (i < j && !(CompareLinesForSort(i, high) > 0)) i++;
-    while (j > i && CompareLinesForSort(j, high) >= 0) j--;
-    if (j > i) SwapLinesForSort(i, j);
-    TickBusyCursor();
-    (*passes)++;
-  }
-  if (i != high) SwapLinesForSort(i, high);
-  return i;
+static SortIndex PartitionLines(const SortRun *run, SortIndex low, SortIndex high, SortCount *passes) {
+  if (CanPartitionInBlocks(run, low, high)) return PartitionInBlocks(run, low, high, passes);
+  if (OnlyTextKey1(run)) return PartitionOnTextKey1(run, low, high, passes);
+  if (run->KeyCacheHeld) return PartitionWith(run, low, high, passes, CompareCachedLines, SwapCachedLines);
+  return PartitionWith(run, low, high, passes, CompareExtracted, SwapExtracted);
 }
 
 // Orders the two lines low and high that are all that is left of a
 // quicksort call's range.
-static void OrderTwoLines(SortIndex low, SortIndex high) {
-  if (RankedRangeHeld) {
-    if (CompareRankedLines(low, high) > 0) SwapRankedLines(low, high);
-  } else if (CompareLinesForSort(low, high) > 0) {
-    SwapLinesForSort(low, high);
+static void OrderTwoLines(SortRun *run, SortIndex low, SortIndex high) {
+  if (run->RankedRangeHeld) {
+    if (CompareRankedLines(run, low, high) > 0) SwapRankedLines(run, low, high);
+  } else if (run->KeyCacheHeld) {
+    if (CompareCachedLines(run, low, high) > 0) SwapCachedLines(run, low, high);
+  } else if (CompareLines(low, high) > 0) {
+    SwapLines(low, high);
   }
 }
 
@@ -99,50 +132,66 @@ static void OrderTwoLines(SortIndex low, SortIndex high) {
 // ranked partitions would have, as much as ranking the range costs. So a
 // call never pays more than twice what the better of the two would have
 // cost it.
-static SortFlag WorthRanking(SortIndex low, SortIndex high, unsigned long overpaid) {
+static SortFlag WorthRanking(const SortRun *run, SortIndex low, SortIndex high, unsigned long overpaid) {
   unsigned long lines = (unsigned long)(high - low) + 1;
-  return !RankedRangeHeld && lines >= RankedMinimumLines && overpaid >= RankedRankingCost * lines;
+  return !run->RankedRangeHeld && lines >= run->Settings.RankedMinimumLines &&
+         overpaid >= run->Settings.RankedRankingCost * lines;
 }
 
-void QuickSortLines(SortIndex low, SortIndex high, SortDepth depth) {
+// QuickSortLines within a run.
+static void SortRange(SortRun *run, SortIndex low, SortIndex high, SortDepth depth) {
   ShowSortProgress(low, high, depth);
   SortFlag ranking = 0;        // this call ranked its range and leaves it at its end
   unsigned long overpaid = 0;  // what its partitions cost beyond ranked ones, in lines
   while (low < high) {
     if (high - low == 1) {
-      OrderTwoLines(low, high);
+      OrderTwoLines(run, low, high);
       break;
     }
-    if (!RankedRangeHeld && FinishPredictableRange(low, high, depth)) break;
-    if (WorthRanking(low, high, overpaid)) {
-      ranking = EnterRankedRange(low, high);
+    if (!run->RankedRangeHeld && FinishPredictableRange(run, low, high, depth)) break;
+    if (WorthRanking(run, low, high, overpaid)) {
+      ranking = EnterRankedRange(run, low, high);
       overpaid = 0;
     }
     SortIndex pivot;
-    if (RankedRangeHeld) {
-      pivot = PartitionRankedLines(low, high);
+    if (run->RankedRangeHeld) {
+      pivot = PartitionRankedLines(run, low, high);
     } else {
       SortCount passes = 0;
-      pivot = PartitionLines(low, high, &passes);
-      overpaid += OverpaidWithoutRanks(low, high, passes);
+      pivot = PartitionLines(run, low, high, &passes);
+      overpaid += OverpaidWithoutRanks(run, low, high, passes);
     }
     // The smaller part is sorted by the recursive call, the larger one by
     // this loop, so that calls never nest deeper than log2 of the lines + 1.
     if (high - pivot > pivot - low) {
-      QuickSortLines(low, (SortIndex)(pivot - 1), depth + 1);
+      SortRange(run, low, (SortIndex)(pivot - 1), depth + 1);
       low = (SortIndex)(pivot + 1);
     } else {
-      QuickSortLines((SortIndex)(pivot + 1), high, depth + 1);
+      SortRange(run, (SortIndex)(pivot + 1), high, depth + 1);
       high = (SortIndex)(pivot - 1);
     }
   }
-  if (ranking) LeaveRankedRange();
+  if (ranking) LeaveRankedRange(run);
+}
+
+// Outside SortAllLines no key cache is held: the run extracts the keys at
+// every comparison.
+void QuickSortLines(SortIndex low, SortIndex high, SortDepth depth) {
+  SortSettings settings = DefaultSortSettings();
+  SortRun run = StartSortRun(&settings);
+  SortRange(&run, low, high, depth);
 }
 
 // The key cache is built before the quicksort and freed after it; without
 // room for it the quicksort extracts the keys at every comparison.
+void SortAllLinesWith(const SortSettings *settings) {
+  SortRun run = StartSortRun(settings);
+  SortFlag cached = BuildKeyCache(&run);
+  SortRange(&run, 0, (SortIndex)(SortState.LineCount - 1), 1);
+  if (cached) ReleaseKeyCache(&run);
+}
+
 void SortAllLines(void) {
-  SortFlag cached = BuildKeyCache();
-  QuickSortLines(0, (SortIndex)(SortState.LineCount - 1), 1);
-  if (cached) ReleaseKeyCache();
+  SortSettings settings = DefaultSortSettings();
+  SortAllLinesWith(&settings);
 }

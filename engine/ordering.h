@@ -4,6 +4,7 @@
 #define LINARR_ENGINE_ORDERING_H
 
 #include "../host/widths.h"
+#include "sortrun.h"
 
 // Sorts LineTable entries low to high, both included; depth feeds the progress
 // text only.
@@ -11,5 +12,9 @@ void QuickSortLines(SortIndex low, SortIndex high, SortDepth depth);
 
 // Sorts the whole LineTable.
 void SortAllLines(void);
+
+// SortAllLines with other settings than DefaultSortSettings() (sortrun.h), for
+// the tests.
+void SortAllLinesWith(const SortSettings *settings);
 
 #endif

@@ -46,82 +46,55 @@
 #include <stdlib.h>
 
 #include "keycache.h"
-#include "orderingsteps.h"
+#include "sortprogress.h"
 #include "rankorder.h"
 
-// The least and the greatest rank of the lines one node of the rank tree
-// spans. A leaf spans one line and holds its rank in both; a leaf past the
-// range spans nothing: its least is above every rank, its greatest below.
-struct RankSpan {
-  uint32_t Least;
-  uint32_t Greatest;
-};
-
-SortFlag RankedRangeHeld;
-SortCount RankedMinimumLines = 64;
-// Ranking a million lines takes about as long as 20 scans of them; but a
-// range worth ranking repays it many times in the partitions that follow,
-// and over the benchmarks' shape zoo any cost from 3 to 8 came out alike and
-// best (1 and 16 to 32 slower).
-SortCount RankedRankingCost = 4;
-SortCount RankedLinesPerPass = 64;
-
-// The rank tree while a range is held: node 1 spans the whole range, the
-// children of node k are 2k and 2k + 1, and leaf RankLeafCount + x holds
-// the rank of line RankedLow + x. Set by EnterRankedRange, moved along by
-// the exchanges, freed by LeaveRankedRange.
-static RankSpan *RankTree;
-// Leaves of the rank tree: the least power of two not below the range's lines.
-static size_t RankLeafCount;
-// The range held, both ends included.
-static SortIndex RankedLow;
-static SortIndex RankedHigh;
-
-unsigned long OverpaidWithoutRanks(SortIndex low, SortIndex high, SortCount passes) {
+unsigned long OverpaidWithoutRanks(const SortRun *run, SortIndex low, SortIndex high, SortCount passes) {
   unsigned long lines = (unsigned long)(high - low) + 1;
-  unsigned long ranked = (unsigned long)passes * RankedLinesPerPass;
+  unsigned long ranked = (unsigned long)passes * run->Settings.RankedLinesPerPass;
   return lines > ranked ? lines - ranked : 0;
 }
 
 // Returns the leaf of the rank tree that holds line x's rank.
-static size_t LeafOf(SortIndex x) {
-  assert(x >= RankedLow && x <= RankedHigh);
-  return RankLeafCount + (size_t)(x - RankedLow);
+static size_t LeafOf(const SortRun *run, SortIndex x) {
+  assert(x >= run->RankedLow && x <= run->RankedHigh);
+  return run->RankLeafCount + (size_t)(x - run->RankedLow);
 }
 
 // Returns the line whose rank leaf is `leaf`, a leaf of the range.
-static SortIndex LineOf(size_t leaf) {
-  assert(leaf >= RankLeafCount && leaf - RankLeafCount <= (size_t)(RankedHigh - RankedLow));
-  return (SortIndex)(RankedLow + (SortIndex)(leaf - RankLeafCount));
+static SortIndex LineOf(const SortRun *run, size_t leaf) {
+  assert(leaf >= run->RankLeafCount &&
+         leaf - run->RankLeafCount <= (size_t)(run->RankedHigh - run->RankedLow));
+  return (SortIndex)(run->RankedLow + (SortIndex)(leaf - run->RankLeafCount));
 }
 
 // Returns the rank of line x.
-static uint32_t RankOf(SortIndex x) { return RankTree[LeafOf(x)].Greatest; }
+static uint32_t RankOf(const SortRun *run, SortIndex x) { return run->RankTree[LeafOf(run, x)].Greatest; }
 
 // Sets node's span from its two children's.
-static void SpanChildren(size_t node) {
-  const RankSpan *left = &RankTree[2 * node];
+static void SpanChildren(RankSpan *tree, size_t node) {
+  const RankSpan *left = &tree[2 * node];
   const RankSpan *right = left + 1;
-  RankTree[node].Least = left->Least < right->Least ? left->Least : right->Least;
-  RankTree[node].Greatest = left->Greatest > right->Greatest ? left->Greatest : right->Greatest;
+  tree[node].Least = left->Least < right->Least ? left->Least : right->Least;
+  tree[node].Greatest = left->Greatest > right->Greatest ? left->Greatest : right->Greatest;
 }
 
 // Mends the spans above a leaf whose rank changed, up to the first node
 // whose span stays as it was.
-static void RespanAbove(size_t leaf) {
+static void RespanAbove(RankSpan *tree, size_t leaf) {
   for (size_t node = leaf / 2; node >= 1; node /= 2) {
-    RankSpan before = RankTree[node];
-    SpanChildren(node);
-    if (RankTree[node].Least == before.Least && RankTree[node].Greatest == before.Greatest) return;
+    RankSpan before = tree[node];
+    SpanChildren(tree, node);
+    if (tree[node].Least == before.Least && tree[node].Greatest == before.Greatest) return;
   }
 }
 
 // Mends every span above the leaves of lines low to high, level by level.
-static void RespanRange(SortIndex low, SortIndex high) {
-  size_t first = LeafOf(low) / 2;
-  size_t last = LeafOf(high) / 2;
+static void RespanRange(SortRun *run, SortIndex low, SortIndex high) {
+  size_t first = LeafOf(run, low) / 2;
+  size_t last = LeafOf(run, high) / 2;
   for (;;) {
-    for (size_t node = first; node <= last; node++) SpanChildren(node);
+    for (size_t node = first; node <= last; node++) SpanChildren(run->RankTree, node);
     if (first == 1) return;
     first /= 2;
     last /= 2;
@@ -130,34 +103,34 @@ static void RespanRange(SortIndex low, SortIndex high) {
 
 // Exchanges entries i and j and their rank leaves, leaving the spans above
 // them to be mended.
-static void ExchangeRankLeaves(SortIndex i, SortIndex j) {
-  SwapLinesForSort(i, j);
-  RankSpan *a = &RankTree[LeafOf(i)];
-  RankSpan *b = &RankTree[LeafOf(j)];
+static void ExchangeRankLeaves(SortRun *run, SortIndex i, SortIndex j) {
+  SwapCachedLines(run, i, j);
+  RankSpan *a = &run->RankTree[LeafOf(run, i)];
+  RankSpan *b = &run->RankTree[LeafOf(run, j)];
   RankSpan rank = *a;
   *a = *b;
   *b = rank;
 }
 
-void SwapRankedLines(SortIndex i, SortIndex j) {
-  ExchangeRankLeaves(i, j);
-  RespanAbove(LeafOf(i));
-  RespanAbove(LeafOf(j));
+void SwapRankedLines(SortRun *run, SortIndex i, SortIndex j) {
+  ExchangeRankLeaves(run, i, j);
+  RespanAbove(run->RankTree, LeafOf(run, i));
+  RespanAbove(run->RankTree, LeafOf(run, j));
 }
 
-int CompareRankedLines(SortIndex a, SortIndex b) {
-  uint32_t rankA = RankOf(a);
-  uint32_t rankB = RankOf(b);
+int CompareRankedLines(const SortRun *run, SortIndex a, SortIndex b) {
+  uint32_t rankA = RankOf(run, a);
+  uint32_t rankB = RankOf(run, b);
   return (rankA > rankB) - (rankA < rankB);
 }
 
 // Returns the first leaf from `from` on, before `limit`, whose rank is
 // above pivot; limit when there is none. It climbs from `from` only as far
 // as the distance it passes needs.
-static size_t FirstLeafAbove(size_t from, size_t limit, uint32_t pivot) {
+static size_t FirstLeafAbove(const SortRun *run, size_t from, size_t limit, uint32_t pivot) {
   size_t node = from;
   unsigned height = 0;  // node spans the leaves node << height to ((node + 1) << height) - 1
-  while (RankTree[node].Greatest <= pivot) {
+  while (run->RankTree[node].Greatest <= pivot) {
     while (node & 1) {
       node >>= 1;
       height++;
@@ -165,19 +138,19 @@ static size_t FirstLeafAbove(size_t from, size_t limit, uint32_t pivot) {
     node++;
     if ((node << height) >= limit) return limit;
   }
-  while (node < RankLeafCount) {
+  while (node < run->RankLeafCount) {
     node *= 2;
-    if (RankTree[node].Greatest <= pivot) node++;
+    if (run->RankTree[node].Greatest <= pivot) node++;
   }
   return node < limit ? node : limit;
 }
 
 // Returns the last leaf from `from` back, after `limit`, whose rank is
 // below pivot; limit when there is none.
-static size_t LastLeafBelow(size_t from, size_t limit, uint32_t pivot) {
+static size_t LastLeafBelow(const SortRun *run, size_t from, size_t limit, uint32_t pivot) {
   size_t node = from;
   unsigned height = 0;
-  while (RankTree[node].Least >= pivot) {
+  while (run->RankTree[node].Least >= pivot) {
     while ((node & 1) == 0) {
       node >>= 1;
       height++;
@@ -186,9 +159,9 @@ static size_t LastLeafBelow(size_t from, size_t limit, uint32_t pivot) {
     node--;
     if (((node + 1) << height) - 1 <= limit) return limit;
   }
-  while (node < RankLeafCount) {
+  while (node < run->RankLeafCount) {
     node = 2 * node + 1;
-    if (RankTree[node].Least >= pivot) node--;
+    if (run->RankTree[node].Least >= pivot) node--;
   }
   return node > limit ? node : limit;
 }
@@ -199,59 +172,61 @@ static size_t LastLeafBelow(size_t from, size_t limit, uint32_t pivot) {
 // sweep that mends the tree over the span scanned (every exchange lies
 // inside it, but for the pivot's line at high). Returns where the pivot
 // ends.
-static SortIndex ScanRestOfPartition(SortIndex low, SortIndex high, SortIndex i, SortIndex j,
+static SortIndex ScanRestOfPartition(SortRun *run, SortIndex low, SortIndex high, SortIndex i, SortIndex j,
                                      uint32_t pivot) {
-  const RankSpan *leaves = &RankTree[LeafOf(low)];
+  const RankSpan *leaves = &run->RankTree[LeafOf(run, low)];
   SortIndex first = i;
   SortIndex last = j;
   while (j > i) {
     while (i < j && !(leaves[i - low].Greatest > pivot)) i++;
     while (j > i && leaves[j - low].Greatest >= pivot) j--;
-    if (j > i) ExchangeRankLeaves(i, j);
+    if (j > i) ExchangeRankLeaves(run, i, j);
     TickBusyCursor();
   }
-  if (i != high) ExchangeRankLeaves(i, high);
-  RespanRange(first, last);
-  if (i != high) RespanAbove(LeafOf(high));
+  if (i != high) ExchangeRankLeaves(run, i, high);
+  RespanRange(run, first, last);
+  if (i != high) RespanAbove(run->RankTree, LeafOf(run, high));
   return i;
 }
 
 // Returns nonzero when a partition that has made `passes` ranked passes
 // should scan the `lines` lines left between i and j: the passes have cost
 // what scanning that many lines costs (never when RankedLinesPerPass is 0).
-static SortFlag ScanningIsCheaper(uint32_t passes, SortCount lines) {
-  if (RankedLinesPerPass == 0) return 0;
-  return passes >= ((uint32_t)lines + RankedLinesPerPass - 1) / RankedLinesPerPass;
+static SortFlag ScanningIsCheaper(const SortRun *run, uint32_t passes, SortCount lines) {
+  if (run->Settings.RankedLinesPerPass == 0) return 0;
+  return passes >=
+         ((uint32_t)lines + run->Settings.RankedLinesPerPass - 1) / run->Settings.RankedLinesPerPass;
 }
 
-SortIndex PartitionRankedLines(SortIndex low, SortIndex high) {
-  assert(RankedRangeHeld && low >= RankedLow && high <= RankedHigh && high - low >= 2);
-  const uint32_t pivot = RankOf(high);
+SortIndex PartitionRankedLines(SortRun *run, SortIndex low, SortIndex high) {
+  assert(run->RankedRangeHeld && low >= run->RankedLow && high <= run->RankedHigh && high - low >= 2);
+  const uint32_t pivot = RankOf(run, high);
   SortIndex i = low;
   SortIndex j = high;
   uint32_t passes = 0;
   while (j > i) {
-    if (ScanningIsCheaper(passes, (SortCount)(j - i))) return ScanRestOfPartition(low, high, i, j, pivot);
+    if (ScanningIsCheaper(run, passes, (SortCount)(j - i)))
+      return ScanRestOfPartition(run, low, high, i, j, pivot);
     // While i < j and line i is not greater than the pivot, i moves on;
     // the pivot itself is not less than itself, so j passes it.
-    i = LineOf(FirstLeafAbove(LeafOf(i), LeafOf(j), pivot));
-    if (j > i) j = LineOf(LastLeafBelow(LeafOf(j), LeafOf(i), pivot));
-    if (j > i) SwapRankedLines(i, j);
+    i = LineOf(run, FirstLeafAbove(run, LeafOf(run, i), LeafOf(run, j), pivot));
+    if (j > i) j = LineOf(run, LastLeafBelow(run, LeafOf(run, j), LeafOf(run, i), pivot));
+    if (j > i) SwapRankedLines(run, i, j);
     TickBusyCursor();
     passes++;
   }
-  if (i != high) SwapRankedLines(i, high);
+  if (i != high) SwapRankedLines(run, i, high);
   return i;
 }
 
 // Gives each of the count lines from low its rank in the leaves: 1 for the
 // least, one more for each greater line, the same for equal lines. Returns
 // nonzero; 0 when the heap has no room for the work.
-static SortFlag RankLines(SortIndex low, size_t count) {
-  uint32_t *ranks = (uint32_t *)KeyCacheAllocate(count * sizeof(uint32_t));
-  SortFlag ranked = ranks != NULL && RankLinesByKeys(low, count, ranks);
+static SortFlag RankLines(SortRun *run, SortIndex low, size_t count) {
+  uint32_t *ranks = (uint32_t *)run->Settings.Allocate(count * sizeof(uint32_t));
+  SortFlag ranked = ranks != NULL && RankLinesByKeys(run, low, count, ranks);
   for (size_t x = 0; ranked && x < count; x++) {
-    RankSpan *leaf = &RankTree[RankLeafCount + x];
+    RankSpan *leaf = &run->RankTree[run->RankLeafCount + x];
     leaf->Least = ranks[x];
     leaf->Greatest = ranks[x];
   }
@@ -260,44 +235,44 @@ static SortFlag RankLines(SortIndex low, size_t count) {
 }
 
 // Returns nonzero when every line from low to high compares transitively.
-static SortFlag RangeIsComparable(SortIndex low, SortIndex high) {
-  if (!KeyCacheHasIncomparable) return 1;
+static SortFlag RangeIsComparable(const SortRun *run, SortIndex low, SortIndex high) {
+  if (!run->KeyCacheHasIncomparable) return 1;
   for (SortIndex x = low; x <= high; x++) {
-    if (!CachedLineIsComparable(x)) return 0;
+    if (!CachedLineIsComparable(run, x)) return 0;
   }
   return 1;
 }
 
-SortFlag EnterRankedRange(SortIndex low, SortIndex high) {
-  assert(!RankedRangeHeld && high - low >= 2);
-  if (!KeyCacheHeld || !RangeIsComparable(low, high)) return 0;
+SortFlag EnterRankedRange(SortRun *run, SortIndex low, SortIndex high) {
+  assert(!run->RankedRangeHeld && high - low >= 2);
+  if (!run->KeyCacheHeld || !RangeIsComparable(run, low, high)) return 0;
   size_t count = (size_t)(high - low) + 1;
   // The tree's size, 2 * leaves * 8 bytes with leaves below 2 * count, must
   // not wrap around.
   if (count > SIZE_MAX / (4 * sizeof(RankSpan))) return 0;
   size_t leaves = 1;
   while (leaves < count) leaves *= 2;
-  RankTree = (RankSpan *)KeyCacheAllocate(2 * leaves * sizeof(RankSpan));
-  if (RankTree == NULL) return 0;
-  RankLeafCount = leaves;
-  RankedLow = low;
-  RankedHigh = high;
-  if (!RankLines(low, count)) {
-    LeaveRankedRange();
+  run->RankTree = (RankSpan *)run->Settings.Allocate(2 * leaves * sizeof(RankSpan));
+  if (run->RankTree == NULL) return 0;
+  run->RankLeafCount = leaves;
+  run->RankedLow = low;
+  run->RankedHigh = high;
+  if (!RankLines(run, low, count)) {
+    LeaveRankedRange(run);
     return 0;
   }
   for (size_t leaf = leaves + count; leaf < 2 * leaves; leaf++) {
-    RankTree[leaf].Least = UINT32_MAX;
-    RankTree[leaf].Greatest = 0;
+    run->RankTree[leaf].Least = UINT32_MAX;
+    run->RankTree[leaf].Greatest = 0;
   }
-  for (size_t node = leaves - 1; node >= 1; node--) SpanChildren(node);
-  RankedRangeHeld = 1;
+  for (size_t node = leaves - 1; node >= 1; node--) SpanChildren(run->RankTree, node);
+  run->RankedRangeHeld = 1;
   return 1;
 }
 
-void LeaveRankedRange(void) {
-  free(RankTree);
-  RankTree = NULL;
-  RankLeafCount = 0;
-  RankedRangeHeld = 0;
+void LeaveRankedRange(SortRun *run) {
+  free(run->RankTree);
+  run->RankTree = NULL;
+  run->RankLeafCount = 0;
+  run->RankedRangeHeld = 0;
 }

@@ -57,6 +57,7 @@ struct ChunkLevel {
 
 // The work of one ranking, passed down its steps.
 struct RankWork {
+  const SortRun *Run;      // the run whose key cache holds the slices
   SortIndex Low;           // the range's first line
   uint32_t *Offsets;       // the lines as offsets from Low, sorted a group at a time
   uint64_t *Chunks;        // the chunk of each of them at the level of its group
@@ -98,9 +99,9 @@ static uint64_t ChunkOf(const ChunkLevel *level, SortIndex x) {
 
 // Sets level to the first chunk of key (key 1 or key 2). Returns nonzero;
 // 0 when the key is off.
-static SortFlag KeyLevel(SortCount number, ChunkLevel *level) {
+static SortFlag KeyLevel(const SortRun *run, SortCount number, ChunkLevel *level) {
   level->Key = number == 1 ? &SortState.Key1 : &SortState.Key2;
-  level->Slices = number == 1 ? KeySlices1 : KeySlices2;
+  level->Slices = number == 1 ? run->KeySlices1 : run->KeySlices2;
   level->Values = number == 1 ? SortState.NumericKeys1 : SortState.NumericKeys2;
   level->Chunk = 0;
   return KeyIsActive(level->Key);
@@ -122,7 +123,7 @@ static SortFlag NextLevel(const RankWork *work, size_t first, size_t count, cons
       }
     }
   }
-  return level->Key == &SortState.Key1 && KeyLevel(2, next);
+  return level->Key == &SortState.Key1 && KeyLevel(work->Run, 2, next);
 }
 
 // The chunks and offsets of a group, where a sort of the group reads them
@@ -312,14 +313,15 @@ static void RankGroup(RankWork *work, size_t first, size_t count, const ChunkLev
   }
 }
 
-SortFlag RankLinesByKeys(SortIndex low, size_t count, uint32_t *ranks) {
-  assert(KeyCacheHeld && count > 0);
+SortFlag RankLinesByKeys(const SortRun *run, SortIndex low, size_t count, uint32_t *ranks) {
+  assert(run->KeyCacheHeld && count > 0);
   RankWork work;
+  work.Run = run;
   work.Low = low;
-  work.Offsets = (uint32_t *)KeyCacheAllocate(count * sizeof(uint32_t));
-  work.Chunks = (uint64_t *)KeyCacheAllocate(count * sizeof(uint64_t));
-  work.SpareOffsets = (uint32_t *)KeyCacheAllocate(count * sizeof(uint32_t));
-  work.SpareChunks = (uint64_t *)KeyCacheAllocate(count * sizeof(uint64_t));
+  work.Offsets = (uint32_t *)run->Settings.Allocate(count * sizeof(uint32_t));
+  work.Chunks = (uint64_t *)run->Settings.Allocate(count * sizeof(uint64_t));
+  work.SpareOffsets = (uint32_t *)run->Settings.Allocate(count * sizeof(uint32_t));
+  work.SpareChunks = (uint64_t *)run->Settings.Allocate(count * sizeof(uint64_t));
   work.Ranks = ranks;
   work.NextRank = 1;
   SortFlag room =
@@ -327,7 +329,7 @@ SortFlag RankLinesByKeys(SortIndex low, size_t count, uint32_t *ranks) {
   if (room) {
     for (size_t x = 0; x < count; x++) work.Offsets[x] = (uint32_t)x;
     ChunkLevel level;
-    if (KeyLevel(1, &level) || KeyLevel(2, &level))
+    if (KeyLevel(run, 1, &level) || KeyLevel(run, 2, &level))
       RankGroup(&work, 0, count, &level);
     else
       for (size_t x = 0; x < count; x++) ranks[x] = 1;  // no key: every line equal

@@ -19,12 +19,17 @@
 #include <sstream>
 
 #include "engine/keycache.h"
+#include "engine/ordering.h"
 #include "bench/shaperecipes.h"
 #include "engine/rankedranges.h"
 #include "support/ordering_reference.h"
 #include "support/engine_fixture.h"
 
 namespace {
+
+// The settings the product's sorts of these tests run with: the defaults,
+// but for the thresholds and the allocator a test sets for a while.
+SortSettings testSettings = DefaultSortSettings();
 
 using support::EngineTest;
 using support::Key;
@@ -215,7 +220,8 @@ class OrderingDifferentialTest : public EngineTest {
     Outcome expected = Run(reference::SortAllLines, reference::PassCounter, reference::CursorRingIndex,
                            startPasses, startRing);
     Restore(before);
-    Outcome actual = Run(SortAllLines, PassCounter, CursorRingIndex, startPasses, startRing);
+    Outcome actual =
+        Run([] { SortAllLinesWith(&testSettings); }, PassCounter, CursorRingIndex, startPasses, startRing);
     ExpectSameOutcome(expected, actual);
   }
 
@@ -483,17 +489,17 @@ TEST_F(OrderingDifferentialTest, SameOrderOnLargerInputs) {
 class RankedThresholds {
  public:
   RankedThresholds(SortCount minimumLines, SortCount rankingCost, SortCount linesPerPass)
-      : minimumLines_(RankedMinimumLines),
-        rankingCost_(RankedRankingCost),
-        linesPerPass_(RankedLinesPerPass) {
-    RankedMinimumLines = minimumLines;
-    RankedRankingCost = rankingCost;
-    RankedLinesPerPass = linesPerPass;
+      : minimumLines_(testSettings.RankedMinimumLines),
+        rankingCost_(testSettings.RankedRankingCost),
+        linesPerPass_(testSettings.RankedLinesPerPass) {
+    testSettings.RankedMinimumLines = minimumLines;
+    testSettings.RankedRankingCost = rankingCost;
+    testSettings.RankedLinesPerPass = linesPerPass;
   }
   ~RankedThresholds() {
-    RankedMinimumLines = minimumLines_;
-    RankedRankingCost = rankingCost_;
-    RankedLinesPerPass = linesPerPass_;
+    testSettings.RankedMinimumLines = minimumLines_;
+    testSettings.RankedRankingCost = rankingCost_;
+    testSettings.RankedLinesPerPass = linesPerPass_;
   }
   RankedThresholds(const RankedThresholds &) = delete;
   RankedThresholds &operator=(const RankedThresholds &) = delete;
@@ -608,8 +614,9 @@ TEST_F(OrderingDifferentialTest, SameOrderWithRankingThresholdsDrawnAtRandom) {
     const Settings &settings = round % 3 == 2 ? numbers : textAlone;
     const char *recipe = kRecipeShapes[random() % (sizeof kRecipeShapes / sizeof kRecipeShapes[0])];
     Case c = DrawRecipeCase(settings, recipe, 20 + random() % 400, random,
-                            ", thresholds " + std::to_string(RankedMinimumLines) + " " +
-                                std::to_string(RankedRankingCost) + " " + std::to_string(RankedLinesPerPass));
+                            ", thresholds " + std::to_string(testSettings.RankedMinimumLines) + " " +
+                                std::to_string(testSettings.RankedRankingCost) + " " +
+                                std::to_string(testSettings.RankedLinesPerPass));
     ExpectSameOrdering(c, static_cast<SortCount>(random() % 51), static_cast<SortCount>(random() % 8));
     ReleaseTables();
     if (HasFailure()) return;
@@ -639,15 +646,16 @@ TEST_F(OrderingDifferentialTest, EveryPairComparesAsTheReferenceCompares) {
     editor::SetTabs(1 + random() % 8);
     UseLines(RandomLines(settings.content, 40, random));
     UseKeys(settings.key1, settings.key2, settings.expandTabs);
-    ASSERT_NE(BuildKeyCache(), 0);
+    SortRun run = StartSortRun(&testSettings);
+    ASSERT_NE(BuildKeyCache(&run), 0);
     for (SortIndex a = 0; a < 40; a++) {
       for (SortIndex b = 0; b < 40; b++) {
         int expected = reference::CompareLines(a, b);
         ASSERT_EQ(CompareLines(a, b), expected) << a << " " << b;
-        ASSERT_EQ(CompareCachedLines(a, b), expected) << a << " " << b;
+        ASSERT_EQ(CompareCachedLines(&run, a, b), expected) << a << " " << b;
       }
     }
-    ReleaseKeyCache();
+    ReleaseKeyCache(&run);
     ReleaseTables();
   }
 }
@@ -692,9 +700,9 @@ TEST_F(OrderingDifferentialTest, SameOrderWhenTheKeyCacheHasNoRoom) {
       c.lines = RandomLines(Content::Tabbed, 200, random);
       MakeShape(c, shape, random);
       allocationsBeforeFailure = failing;
-      KeyCacheAllocate = FailingAllocate;
+      testSettings.Allocate = FailingAllocate;
       ExpectSameOrdering(c, 0, 0);
-      KeyCacheAllocate = std::malloc;
+      testSettings.Allocate = std::malloc;
       EXPECT_LE(allocationsBeforeFailure, 0) << "the cache made fewer allocations than expected";
       ReleaseTables();
     }
@@ -707,8 +715,9 @@ TEST_F(OrderingDifferentialTest, SameOrderWithValuesThatAreNotNumbers) {
   std::mt19937 random(11);
   std::vector<Shape> shapes(std::begin(kShapes), std::end(kShapes));
   shapes.insert(shapes.end(), std::begin(kRankedShapes), std::end(kRankedShapes));
-  for (SortCount minimumLines : {RankedMinimumLines, SortCount(3)}) {
-    RankedThresholds thresholds(minimumLines, minimumLines == 3 ? 0 : RankedRankingCost, RankedLinesPerPass);
+  for (SortCount minimumLines : {testSettings.RankedMinimumLines, SortCount(3)}) {
+    RankedThresholds thresholds(minimumLines, minimumLines == 3 ? 0 : testSettings.RankedRankingCost,
+                                testSettings.RankedLinesPerPass);
     for (Shape shape : shapes) {
       for (size_t size : {20, 90}) {
         Case c;
@@ -745,9 +754,9 @@ TEST_F(OrderingDifferentialTest, SameOrderWhenTheRanksHaveNoRoom) {
       c.lines = RandomLines(Content::Text, 120, random);
       MakeShape(c, shape, random);
       allocationsBeforeFailure = failing;
-      KeyCacheAllocate = FailingAllocate;
+      testSettings.Allocate = FailingAllocate;
       ExpectSameOrdering(c, 0, 0);
-      KeyCacheAllocate = std::malloc;
+      testSettings.Allocate = std::malloc;
       EXPECT_LE(allocationsBeforeFailure, 0) << "fewer allocations than expected";
       ReleaseTables();
     }

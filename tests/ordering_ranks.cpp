@@ -12,6 +12,10 @@
 
 namespace {
 
+// The sort run whose key cache the tests rank from, with the default settings.
+const SortSettings kDefaults = DefaultSortSettings();
+SortRun testRun = StartSortRun(&kDefaults);
+
 using support::EngineTest;
 using support::Key;
 using support::NoKey;
@@ -109,10 +113,10 @@ void ExpectRanksOfTheOrder(SortIndex low, const std::vector<uint32_t> &ranks) {
   std::vector<SortIndex> order;
   for (size_t x = 0; x < ranks.size(); x++) order.push_back(static_cast<SortIndex>(low + x));
   std::stable_sort(order.begin(), order.end(),
-                   [](SortIndex a, SortIndex b) { return CompareCachedLines(a, b) < 0; });
+                   [](SortIndex a, SortIndex b) { return CompareCachedLines(&testRun, a, b) < 0; });
   uint32_t expected = 1;
   for (size_t k = 0; k < order.size(); k++) {
-    if (k > 0 && CompareCachedLines(order[k - 1], order[k]) < 0) expected++;
+    if (k > 0 && CompareCachedLines(&testRun, order[k - 1], order[k]) < 0) expected++;
     ASSERT_EQ(ranks[order[k] - low], expected) << "the " << k << "-th line in order, line " << order[k] - low;
   }
 }
@@ -126,19 +130,19 @@ class OrderingRanksTest : public EngineTest {
     Arrange(lines, arrangement, random);
     UseLines(lines);
     UseKeys(c.key1, c.key2, c.expandTabs);
-    ASSERT_NE(BuildKeyCache(), 0);
+    ASSERT_NE(BuildKeyCache(&testRun), 0);
   }
 
   // Returns the lines in the order the key cache of the case's keys gives.
   std::vector<std::string> InKeyOrder(const RankCase &c, const std::vector<std::string> &lines) {
     UseLines(lines);
     UseKeys(c.key1, c.key2, c.expandTabs);
-    EXPECT_NE(BuildKeyCache(), 0);
+    EXPECT_NE(BuildKeyCache(&testRun), 0);
     std::vector<SortIndex> order;
     for (size_t x = 0; x < lines.size(); x++) order.push_back(static_cast<SortIndex>(x));
     std::stable_sort(order.begin(), order.end(),
-                     [](SortIndex a, SortIndex b) { return CompareCachedLines(a, b) < 0; });
-    ReleaseKeyCache();
+                     [](SortIndex a, SortIndex b) { return CompareCachedLines(&testRun, a, b) < 0; });
+    ReleaseKeyCache(&testRun);
     ReleaseTables();
     std::vector<std::string> sorted;
     for (SortIndex x : order) sorted.push_back(lines[x]);
@@ -170,9 +174,9 @@ TEST_F(OrderingRanksTest, RanksCompareAsTheLinesCompare) {
       // A range that does not begin at the first line.
       const SortIndex low = 7;
       std::vector<uint32_t> ranks(size.lines);
-      ASSERT_NE(RankLinesByKeys(low, size.lines, ranks.data()), 0);
+      ASSERT_NE(RankLinesByKeys(&testRun, low, size.lines, ranks.data()), 0);
       ExpectRanksOfTheOrder(low, ranks);
-      ReleaseKeyCache();
+      ReleaseKeyCache(&testRun);
       ReleaseTables();
       if (HasFailure()) return;
     }

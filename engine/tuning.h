@@ -1,0 +1,35 @@
+// The engine's tuning thresholds, each with the reason for its value. None of
+// them changes an outcome: they only choose how the same outcome is reached.
+#ifndef LINARR_ENGINE_TUNING_H
+#define LINARR_ENGINE_TUNING_H
+
+// The shortest range worth ranking: shorter ones cost little however they
+// are partitioned (a SortSettings default, rankedranges.cpp).
+#define RANKED_MINIMUM_LINES 64
+// Scans of a range that ranking it costs: ranking a million lines takes
+// about 20 scans, but a range worth ranking repays it in the partitions that
+// follow, and over the benchmarks' shape zoo 3 to 8 came out alike and best
+// (1 and 16 to 32 slower) (a SortSettings default).
+#define RANKED_RANKING_COST 4
+// Lines a linear scan passes for the cost of one ranked pass: a ranked
+// partition whose passes come this close together scans the rest of the way
+// (a SortSettings default).
+#define RANKED_LINES_PER_PASS 64
+
+// The shortest range partitioned in blocks: below it the blocks' setup costs
+// more than it saves (blockpartition.cpp).
+#define BLOCK_PARTITION_MINIMUM_LINES 32
+// Lines compared with the pivot at a time on each side of a block partition:
+// enough to hide the loop's overhead, few enough for the notes to stay in
+// the first-level cache.
+#define PARTITION_BLOCK_LINES 128
+
+// The shortest range whose shape the shortcuts test: below it the test costs
+// more than it can save (orderedranges.cpp).
+#define SHORTCUT_MINIMUM_LINES 16
+
+// The blocks the key cache takes its room for expanded key texts in, each
+// holding many key texts (one is at most 1,023 characters) (keycache.cpp).
+#define KEY_TEXT_BLOCK_SIZE 65536
+
+#endif
