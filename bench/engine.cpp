@@ -8,7 +8,8 @@
 #include <stdexcept>
 
 #include "editor.h"
-#include "engine/keys.h"
+#include "engine/numerickeys.h"
+#include "engine/tabexpansion.h"
 #include "engine/ordering.h"
 #include "host/hostapi.h"
 #include "standin.h"

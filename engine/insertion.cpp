@@ -9,18 +9,12 @@
 #include "cachehint.h"
 #include "hoststeps.h"
 #include "sortstate.h"
+#include "tuning.h"
 
 // Progress is shown, and the display refreshed, after every this many lines.
 #define INSERT_PROGRESS_INTERVAL 50
 // Lets the host choose a new window's position and size.
 #define DEFAULT_PLACEMENT 0x8000
-
-// How many lines ahead of the one written the next texts are asked for:
-// enough for their cache misses to be over when they are written, on our
-// machine (a look at 16 lines ahead took the misses of a million random
-// lines from about 100 ms to about 55 ms, against reading the first byte of
-// each batch of 16 lines together).
-#define LOOK_AHEAD_LINES 16
 
 // Asks for the text of LineTable entry k, if there is one, to be brought
 // into the caches. Sorted texts lie scattered over the host's memory, and

@@ -9,7 +9,7 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "keys.h"
+#include "tabexpansion.h"
 #include "keyslices.h"
 #include "linecompare.h"
 #include "tuning.h"

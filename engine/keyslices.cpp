@@ -7,7 +7,7 @@
 #include <assert.h>
 #include <string.h>
 
-#include "keys.h"
+#include "tabexpansion.h"
 
 // Returns the first four bytes of a key text of length characters, the
 // first one highest, padded with zero bytes.

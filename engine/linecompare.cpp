@@ -8,7 +8,7 @@
 
 #include <assert.h>
 
-#include "keys.h"
+#include "tabexpansion.h"
 #include "keyslices.h"
 #include "sortstate.h"
 

@@ -8,7 +8,8 @@
 
 #include "../host/hostapi.h"
 #include "hoststeps.h"
-#include "keys.h"
+#include "numerickeys.h"
+#include "tabexpansion.h"
 #include "sortmessage.h"
 
 // Makes the range the host's selection: the whole buffer when "Sort Entire

@@ -19,6 +19,24 @@
 // are exactly those of the partition: only the way each inner loop finds
 // where it stops differs.
 //
+// For example, five lines ranked 3 1 4 1 2 take eight leaves, 8 to 15 (the
+// last three span nothing), and the nodes above them hold (least, greatest):
+//
+//   node 1: (1,4)
+//   node 2: (1,4)                  node 3: (2,2)
+//   node 4: (1,3)   node 5: (1,4)  node 6: (2,2)  node 7: nothing
+//   leaves: 3  1    4  1           2  -           -  -
+//
+// The pivot is the last line's rank, 2. From i at leaf 8, rank 3 is above
+// it: i stops at line 0. From j at leaf 12 the search climbs to node 3,
+// whose lines are none below 2, steps left to node 2 (least 1) and goes
+// down by the right child while it holds a rank below 2: node 5, leaf 11,
+// line 3. Exchanging lines 0 and 3 mends nodes 4 and 5 and stops at node 2,
+// whose span stays (1,4). The next pass from i passes leaf 9 and node 4
+// (greatest now 1) and stops at rank 4, leaf 10, line 2; from j at leaf 11
+// (rank 3) nothing lies between: the pass ends, and the pivot goes to line
+// 2, the ranks now 1 1 2 3 4.
+//
 // What a partition costs, so that no input costs much more than the
 // partitions of random lines:
 // - A ranked partition searches pass by pass for as long as its passes have

@@ -32,19 +32,10 @@
 #include <string.h>
 
 #include "keycache.h"
+#include "tuning.h"
 
 // Bytes of a key text in one chunk.
 #define CHUNK_BYTES 8
-// Groups shorter than this are sorted by insertion: the radix sort's 256
-// counters would cost more than they save.
-#define INSERTION_SORT_LINES 32
-// Moves per line after which the insertion sort of a large group gives way
-// to the radix sort: a nearly sorted group needs few.
-#define INSERTION_MOVES_PER_LINE 8
-// The most runs in order that a group's sort merges: twelve passes that
-// read and write in order cost less than the radix sort's (at most eight)
-// that write all over.
-#define MERGE_MOST_RUNS 4096
 
 // The chunk a group of lines is sorted by: which key, and for a text key
 // which eight of its bytes.

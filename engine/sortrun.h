@@ -39,7 +39,7 @@ struct SortRun {
   KeySlice *KeySlices1;
   KeySlice *KeySlices2;
   // One byte per line for the shortcuts over ranges of known shape to mark
-  // lines with (orderedranges.cpp); its bytes mean something only to the
+  // lines with (predictableranges.cpp); its bytes mean something only to the
   // shortcut that has just set them.
   uint8_t *LineMarks;
   SortFlag KeyCacheHeld;             // from BuildKeyCache to ReleaseKeyCache

@@ -25,8 +25,26 @@
 #define PARTITION_BLOCK_LINES 128
 
 // The shortest range whose shape the shortcuts test: below it the test costs
-// more than it can save (orderedranges.cpp).
+// more than it can save (predictableranges.cpp).
 #define SHORTCUT_MINIMUM_LINES 16
+
+// Groups of a ranking shorter than this are sorted by insertion: the radix
+// sort's 256 counters would cost more than they save (rankorder.cpp).
+#define INSERTION_SORT_LINES 32
+// Moves per line after which the insertion sort of a large group gives way
+// to the radix sort: a nearly sorted group needs few.
+#define INSERTION_MOVES_PER_LINE 8
+// The most runs in order that a group's sort merges: twelve passes that
+// read and write in order cost less than the radix sort's (at most eight)
+// that write all over.
+#define MERGE_MOST_RUNS 4096
+
+// How many lines ahead of the one written the write-back asks for the next
+// texts: enough for their cache misses to be over when they are written (16
+// took the misses of a million random lines from about 100 ms to about 55 ms,
+// against reading the first byte of each batch of 16 lines together)
+// (insertion.cpp).
+#define LOOK_AHEAD_LINES 16
 
 // The blocks the key cache takes its room for expanded key texts in, each
 // holding many key texts (one is at most 1,023 characters) (keycache.cpp).

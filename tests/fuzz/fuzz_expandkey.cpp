@@ -12,7 +12,7 @@
 #include <string>
 
 #include "editor/editor.h"
-#include "engine/keys.h"
+#include "engine/tabexpansion.h"
 #include "support/keytext.h"
 #include "engine/sortstate.h"
 #include "platform/standin.h"

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/keys.h"
+#include "engine/tabexpansion.h"
 
 char *ExpandKeyText(const char *line, SortCount begin, SortCount end) {
   char work[KEY_EXPANSION_BUFFER_SIZE];

@@ -1,6 +1,6 @@
 // Shortcuts of the quicksort over ranges whose outcome is known in advance.
-#ifndef LINARR_ENGINE_ORDEREDRANGES_H
-#define LINARR_ENGINE_ORDEREDRANGES_H
+#ifndef LINARR_ENGINE_PREDICTABLERANGES_H
+#define LINARR_ENGINE_PREDICTABLERANGES_H
 
 #include "../host/widths.h"
 #include "sortrun.h"

@@ -27,7 +27,7 @@
 // The proof needs comparisons that are transitive. A line without a key text
 // (its expansion did not fit) or with a value that is not a number compares
 // equal to every line, so a range holding one is left to the partitions.
-#include "orderedranges.h"
+#include "predictableranges.h"
 
 #include <assert.h>
 #include <stdint.h>
@@ -88,6 +88,30 @@ static void SortOrderedCall(SortRun *run, SortIndex low, SortIndex high, SortDep
   FinishPrefixOrderedRange(run, low, high, depth, 1);
 }
 
+// Finishes the lines low to high of a range the shortcuts recognise, as a
+// quicksort call of its own at depth.
+typedef void (*FinishRange)(SortRun *run, SortIndex low, SortIndex high, SortDepth depth);
+
+static void FinishPrefixOrderedCall(SortRun *run, SortIndex low, SortIndex high, SortDepth depth);
+
+// The quicksort's split once its pass has put the pivot at `pivot`, the
+// lines before it in order: the smaller part is sorted by a call of its own
+// (the part after the pivot by `upper`), and *low to *high narrowed to the
+// part the loop goes on with. Returns nonzero when that is the part before
+// the pivot, in order.
+static SortFlag SplitAtPivot(SortRun *run, SortIndex *low, SortIndex *high, SortIndex pivot, SortDepth depth,
+                             FinishRange upper) {
+  if (*high - pivot > pivot - *low) {
+    SortOrderedCall(run, *low, (SortIndex)(pivot - 1), depth + 1);
+    *low = (SortIndex)(pivot + 1);
+    return 0;
+  }
+  ShowSortProgress((SortIndex)(pivot + 1), *high, depth + 1);
+  upper(run, (SortIndex)(pivot + 1), *high, depth + 1);
+  *high = (SortIndex)(pivot - 1);
+  return 1;
+}
+
 // The quicksort's loop over lines low to high, which are in order but
 // perhaps for the last one, or wholly in order when `ordered` is set.
 static void FinishPrefixOrderedRange(SortRun *run, SortIndex low, SortIndex high, SortDepth depth,
@@ -100,16 +124,13 @@ static void FinishPrefixOrderedRange(SortRun *run, SortIndex low, SortIndex high
     SortIndex pivot = ordered ? high : FirstGreaterThanPivot(run, low, high);
     TickBusyCursor();
     if (pivot != high) SwapCachedLines(run, pivot, high);
-    if (high - pivot > pivot - low) {
-      SortOrderedCall(run, low, (SortIndex)(pivot - 1), depth + 1);
-      low = (SortIndex)(pivot + 1);
-    } else {
-      ShowSortProgress((SortIndex)(pivot + 1), high, depth + 1);
-      FinishPrefixOrderedRange(run, (SortIndex)(pivot + 1), high, depth + 1, 0);
-      high = (SortIndex)(pivot - 1);
-      ordered = 1;
-    }
+    if (SplitAtPivot(run, &low, &high, pivot, depth, FinishPrefixOrderedCall)) ordered = 1;
   }
+}
+
+// FinishPrefixOrderedRange of a range in order but perhaps for its last line.
+static void FinishPrefixOrderedCall(SortRun *run, SortIndex low, SortIndex high, SortDepth depth) {
+  FinishPrefixOrderedRange(run, low, high, depth, 0);
 }
 
 // The quicksort's loop over lines low to high, at least three, in strictly
@@ -187,13 +208,8 @@ static void FinishTwoKeyRange(SortRun *run, SortIndex low, SortIndex high, SortD
     SortIndex pivot = low;
     while (pivot < high && !IsGreaterKey(run, pivot)) pivot++;
     if (pivot != high) ExchangeMarkedLines(run, pivot, high);
-    if (high - pivot > pivot - low) {
-      SortOrderedCall(run, low, (SortIndex)(pivot - 1), depth + 1);
-      low = (SortIndex)(pivot + 1);
-    } else {
-      ShowSortProgress((SortIndex)(pivot + 1), high, depth + 1);
-      FinishTwoKeyRange(run, (SortIndex)(pivot + 1), high, depth + 1);
-      FinishPrefixOrderedRange(run, low, (SortIndex)(pivot - 1), depth, 1);
+    if (SplitAtPivot(run, &low, &high, pivot, depth, FinishTwoKeyRange)) {
+      FinishPrefixOrderedRange(run, low, high, depth, 1);
       return;
     }
   }
