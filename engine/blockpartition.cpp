@@ -1,23 +1,24 @@
 // The quicksort's partition in blocks.
 //
-// The partition as written (ordering.cpp) moves i up past lines not greater
-// than the pivot and j down past lines not less than it, and exchanges the
-// two lines where both stop, one pass per exchange, until they meet. Between
-// i and j no line has been moved yet, so the lines i stops at are, in
-// ascending order, the lines greater than the pivot as they were before the
-// partition, and the lines j stops at, in descending order, the lines less
-// than it; the k-th exchange pairs the k-th of each, for as long as the one
-// from below lies before the one from above. After m exchanges the pivot
-// goes where i stops next: at the next greater line if it lies before the
-// m-th exchange's upper line, else at that line itself (at high when m is
-// 0); and the partition took m + 1 passes.
+// It reproduces the partition as written, PartitionWith in ordering.cpp (the
+// rule every accelerated partition matches exchange for exchange), which moves
+// i up past lines not greater than the pivot and j down past lines not less
+// than it, and exchanges the two lines where both stop, one pass per exchange,
+// until they meet. Between i and j no line has been moved yet, so the lines i
+// stops at are, in ascending order, the lines greater than the pivot as they
+// were before the partition, and the lines j stops at, in descending order,
+// the lines less than it; the k-th exchange pairs the k-th of each, for as
+// long as the one from below lies before the one from above. After m exchanges
+// the pivot goes where i stops next: at the next greater line if it lies
+// before the m-th exchange's upper line, else at that line itself (at high
+// when m is 0); and the partition took m + 1 passes.
 //
 // So the lines are compared with the pivot a block at a time, noting the
-// greater ones of a block from below and the lesser ones of a block from
-// above without a branch on the outcome, and the exchanges are made from
-// the two notes. A block read beyond where i and j meet can hold lines that
-// were moved, but its notes are never used: an exchange needs a note from
-// below that lies before one from above, and no moved line gives one.
+// greater ones of a block from below and the lesser ones of a block from above
+// without a branch on the outcome, and the exchanges are made from the two
+// notes. A block read beyond where i and j meet can hold lines that were
+// moved, but its notes are never used: an exchange needs a note from below
+// that lies before one from above, and no moved line gives one.
 #include "blockpartition.h"
 
 #include "keycache.h"

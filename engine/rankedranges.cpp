@@ -16,8 +16,8 @@
 // A tree of the least and greatest rank of every span of lines finds both in
 // time logarithmic in the distance, and an exchange mends only the spans
 // above its two leaves. The passes, their exchanges and their cursor steps
-// are exactly those of the partition: only the way each inner loop finds
-// where it stops differs.
+// are exactly those of the partition as written (PartitionWith in
+// ordering.cpp): only the way each inner loop finds where it stops differs.
 //
 // For example, five lines ranked 3 1 4 1 2 take eight leaves, 8 to 15 (the
 // last three span nothing), and the nodes above them hold (least, greatest):
