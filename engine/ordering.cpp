@@ -66,7 +66,8 @@ static inline int OrderAgainstTextPivot(const KeySlice *slices, SortIndex x, con
 // The partition as written (PartitionWith) when OnlyTextKey1 holds: the same
 // passes, comparisons, exchanges and cursor steps, with the pivot's slice at
 // hand. The pivot stays at high until the end: no exchange inside the passes
-// reaches it.
+// reaches it. It takes the ranges too short for the block partition; without
+// it a random text key of 100,000 to 1,000,000 lines sorted about 5% slower.
 static SortIndex PartitionOnTextKey1(const SortRun *run, SortIndex low, SortIndex high, SortCount *passes) {
   const KeySlice *slices = run->KeySlices1;
   const KeySlice pivot = slices[high];
