@@ -14,23 +14,8 @@
 
 // The widest tab the TabWidthTable accepts: its entries are 8 bits wide.
 #define TAB_WIDTH_LIMIT 255
-// The tab expansion's work buffer (tabexpansion.h says why it has this size).
+// The tab expansion's work buffer (sortstate.h says why it has this size).
 #define EXPANSION_BUFFER_SIZE KEY_EXPANSION_BUFFER_SIZE
-
-// Tab widths for the output positions the TabWidthTable does not reach. Tabs
-// expanded earlier in a line can push a later tab beyond the longest raw line,
-// past the table's last entry. Such a tab takes the width the host reports for
-// its column, without the table's limit of 255. BuildTabWidthTable asks for
-// these widths too, so that expansion during the comparisons still makes no
-// host call. Entry p serves output position p, from TabWidthTableLength up to
-// the last position the work buffer holds. A width is kept only up to the
-// buffer's size: a wider tab fills the buffer all the same.
-static SortCount OverflowTabWidths[EXPANSION_BUFFER_SIZE];
-
-// The LongestLineLength the present TabWidthTable was built for, set by
-// BuildTabWidthTable: positions below it have a table entry, positions from it
-// on take OverflowTabWidths.
-static SortCount TabWidthTableLength;
 
 // Returns how many spaces a tab expands to at the host column `column`: the
 // next tab stop the host reports, minus the column.
@@ -62,7 +47,7 @@ static SortFlag FillTabWidthTable(uint8_t *table, SortCount length) {
 }
 
 // Asks the host for the tab widths of the output positions from length up to
-// the last one the work buffer holds, into OverflowTabWidths. Nothing is asked
+// the last one the work buffer holds, into the SortState's OverflowTabWidths. Nothing is asked
 // when length is 0: every captured text is then empty and holds no tab.
 static void FillOverflowTabWidths(SortCount length) {
   if (length == 0) return;
@@ -70,7 +55,7 @@ static void FillOverflowTabWidths(SortCount length) {
     HostLong width = TabWidthAtColumn(ColumnOfPosition(position));
     if (width < 0) width = 0;
     if (width > EXPANSION_BUFFER_SIZE) width = EXPANSION_BUFFER_SIZE;
-    OverflowTabWidths[position] = (SortCount)width;
+    SortState.OverflowTabWidths[position] = (SortCount)width;
   }
 }
 
@@ -91,7 +76,7 @@ SortFlag BuildTabWidthTable(void) {
     ShowSortMessage("Out of memory expanding tabs, try turning this feature off...");
     return 0;
   }
-  TabWidthTableLength = length;
+  SortState.TabWidthTableLength = length;
   if (!FillTabWidthTable(SortState.TabWidthTable, length)) return 0;
   FillOverflowTabWidths(length);
   return 1;
@@ -101,9 +86,9 @@ SortFlag BuildTabWidthTable(void) {
 // TabWidthTable entry while the table reaches, else the host's width kept by
 // the build.
 static SortCount TabWidthAtPosition(SortCount position) {
-  if (position < TabWidthTableLength) return SortState.TabWidthTable[position + 1];
-  assert(TabWidthTableLength > 0 && position < EXPANSION_BUFFER_SIZE);
-  return OverflowTabWidths[position];
+  if (position < SortState.TabWidthTableLength) return SortState.TabWidthTable[position + 1];
+  assert(SortState.TabWidthTableLength > 0 && position < EXPANSION_BUFFER_SIZE);
+  return SortState.OverflowTabWidths[position];
 }
 
 // Appends ch at *position of the work buffer and advances the position.

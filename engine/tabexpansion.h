@@ -4,19 +4,15 @@
 #define LINARR_ENGINE_TABEXPANSION_H
 
 #include "../host/widths.h"
+#include "sortstate.h"
 
 // Asks the host how wide a tab is at each position of the longest captured
 // line and keeps the answers in the SortState's TabWidthTable. Returns nonzero
 // on success; 0 after showing its own message box.
 SortFlag BuildTabWidthTable(void);
 
-// The size of the work buffer of a tab expansion: at most 1,023 expanded
-// characters and the NUL. An expansion that reaches this many characters
-// before it stops has no key text.
-#define KEY_EXPANSION_BUFFER_SIZE 1024
-
 // Expands the tabs of line into work, which holds KEY_EXPANSION_BUFFER_SIZE
-// characters, with the TabWidthTable's widths, a whole tab at a time, until
+// characters (sortstate.h), with the TabWidthTable's widths, a whole tab at a time, until
 // the end column or the line's end: sets *start and *count to where columns
 // begin to end lie in work (a count of 0 when begin is 0 or beyond the text). Returns nonzero on
 // success; 0 when the expansion does not fit the work buffer (no key text).
