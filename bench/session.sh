@@ -1,36 +1,39 @@
 #!/usr/bin/env bash
-# A whole editing session against GNU sort, on the same generated file.
+# A whole editing session against GNU sort, on the same generated file, as a
+# user meets it and back to back.
 #
-#   bench/session.sh [LINES] [BUILD_DIR] [SHAPE] [RUNS]
+#   bench/session.sh [LINES] [BUILD_DIR] [SHAPE] [RUNS] [PAUSE]
 #
 # Builds linhost and the extension from the bench preset (Release, -O2, no
 # sanitizers) into BUILD_DIR (default build/bench), writes LINES lines
-# (default 1,000,000) of random printable ASCII, 20 to 80 characters each,
-# arranged by SHAPE: random (the default), sorted, reversed (sorted, then
-# turned round; the lines are distinct) or equal (one line repeated); or,
-# for SHAPE numeric, lines that begin with a number right-aligned in 24
-# columns (an integer, a decimal or one with an exponent), then 20 to 60
-# random characters; or, for descending-ties and largest-first, seven-digit
-# numbers: n/2 - i/2 for line i (descending, each value twice), and n for
-# line 0, i for the others (the largest first, the rest ascending); any other
-# SHAPE names a shape of the zoo (bench/zoo.cpp; linarr_zoo list names them)
-# or is a shape recipe (bench/shaperecipes.h), whose nine-digit lines
-# linarr_zoo writes. Then it
-# measures, RUNS times each (default 5), taking turns so that all see the
-# same state of the machine, under /usr/bin/time -v:
+# (default 1,000,000) in the SHAPE asked for (bench/session_input.py: random,
+# the default, sorted, reversed, equal, numeric, descending-ties or
+# largest-first; any other SHAPE names a shape of the zoo, bench/zoo.cpp, as
+# linarr_zoo list names them, or is a shape recipe, bench/shaperecipes.h,
+# whose nine-digit lines linarr_zoo writes), and measures, RUNS rounds
+# (default 5), taking turns so that all see the same state of the machine:
 #   - linhost --quiet-progress playing: load the file, start, run Sort with
 #     the dialog's defaults (key 1 over columns 1 to 255, Expand Tabs on),
 #     which writes the sorted lines back in place, and save the buffer; the
 #     runner then prints the buffer, as it does after every scenario;
 #   - LC_ALL=C sort --parallel=1 with the same key: a field separator that
 #     the lines do not hold and -k1.1,1.255.
+# Each round plays both warm, one right after the other, and then cold, each
+# after a pause of PAUSE seconds (default 4): a user sorts after reading and
+# thinking, and in such a pause a machine may give its free memory back (ours
+# hands it to its hypervisor), so that memory touched for the first time costs
+# more than back to back. PAUSE 0 leaves the cold runs out. CPU, when set,
+# pins every measured process to that processor (taskset -c CPU).
 # For SHAPE numeric, the session sorts by a numeric key over columns 1 to 24,
 # and it is measured against the same session with a text key over columns
 # 1 to 24 and against sort -g with that key; the orders of equal keys differ,
 # so the files are not compared.
-# It checks that both wrote the same file and prints the median wall-clock
-# seconds, the highest peak memory and their ratios. linhost --profile then
-# shows where one session's time went.
+# It checks that both wrote the same file and prints, warm and cold, the
+# median wall-clock, user and system seconds, the highest peak memory and the
+# ratios. linhost --profile then shows where one session's time went.
+# SUMMARY_FILE, when set, gets a line for each of warm and cold: "KIND LINES
+# SHAPE" and the session's then sort's median wall, user and system seconds
+# and highest peak in KB (bench/scaling.sh reads them).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -38,6 +41,7 @@ lines=${1:-1000000}
 build=${2:-build/bench}
 shape=${3:-random}
 runs=${4:-5}
+pause=${5:-4}
 work=$(mktemp -d /tmp/linarr-session-XXXXXX)
 trap 'rm -rf "$work"' EXIT
 
@@ -61,43 +65,7 @@ esac
 
 # The input: random printable lines from a fixed seed, in the shape asked for
 # (the zoo's shapes are written above).
-[ -s "$work/input.txt" ] || python3 - "$lines" "$work/input.txt" "$shape" <<'EOF'
-import random, sys
-count, path, shape = int(sys.argv[1]), sys.argv[2], sys.argv[3]
-random.seed(20240901)
-printable = [chr(c) for c in range(32, 127)]
-def line():
-    return "".join(random.choices(printable, k=random.randint(20, 80)))
-def number():
-    whole = random.randint(-10**9, 10**9)
-    form = random.randrange(3)
-    if form == 0:
-        text = str(whole)
-    elif form == 1:
-        text = "%.4f" % (whole / 1000 + random.randrange(10000) / 1e7)
-    else:
-        text = "%.6e" % (whole * 10.0 ** random.randint(-20, 20))
-    return "%24s" % text
-if shape == "numeric":
-    lines = [number() + " " + "".join(random.choices(printable, k=random.randint(20, 60)))
-             for _ in range(count)]
-elif shape == "equal":
-    lines = [line()] * count
-elif shape == "descending-ties":
-    lines = ["%07d" % (count // 2 - i // 2) for i in range(count)]
-elif shape == "largest-first":
-    lines = ["%07d" % (i if i else count) for i in range(count)]
-else:
-    lines = [line() for _ in range(count)]
-    if shape != "random":
-        lines = sorted(set(lines))  # distinct, as a strictly decreasing range needs
-        while len(lines) < count:
-            lines = sorted(set(lines + [line() for _ in range(count - len(lines))]))
-        if shape == "reversed":
-            lines.reverse()
-with open(path, "w", newline="\n") as out:
-    out.writelines(text + "\n" for text in lines)
-EOF
+[ -s "$work/input.txt" ] || python3 bench/session_input.py "$lines" "$work/input.txt" "$shape"
 
 cat >"$work/session.scn" <<EOF
 load input.txt
@@ -114,63 +82,82 @@ if [ "$shape" = numeric ]; then
   mv "$work/numeric.scn" "$work/session.scn"
 fi
 
-# Runs a command under /usr/bin/time -v, its output into the file OUTPUT;
-# prints "SECONDS PEAK_KB".
+# Runs a command, pinned to $CPU when set, with its output into the file
+# OUTPUT; prints "SECONDS USER SYSTEM PEAK_KB": the wall clock from the
+# shell's microsecond clock, the rest from /usr/bin/time.
 measure() {
-  local report=$1 output=$2
-  shift 2
-  /usr/bin/time -v -o "$report" "$@" >"$output"
-  awk -F': ' '/Elapsed \(wall clock\)/ {
-                n = split($2, part, ":"); s = 0
-                for (i = 1; i <= n; i++) s = s * 60 + part[i]
-                seconds = s }
-              /Maximum resident set size/ { peak = $2 }
-              END { printf "%.2f %d\n", seconds, peak }' "$report"
+  local output=$1
+  shift
+  local pin=()
+  [ -z "${CPU:-}" ] || pin=(taskset -c "$CPU")
+  local start=$EPOCHREALTIME
+  /usr/bin/time -f '%U %S %M' -o "$work/time" "${pin[@]}" "$@" >"$output"
+  local end=$EPOCHREALTIME
+  echo "$start $end $(cat "$work/time")" | awk '{ printf "%.3f %.2f %.2f %d\n", $2 - $1, $3, $4, $5 }'
 }
 
-sort_key=(-k1.1,1.255)
-[ "$shape" != numeric ] || sort_key=(-g -k1.1,1.24)
-for ((run = 1; run <= runs; run++)); do
-  measure "$work/linhost.time" "$work/linhost.out" \
-    "$build/editor/linhost" --quiet-progress "$work/session.scn" >>"$work/linhost.runs"
-  measure "$work/sort.time" /dev/null \
-    env LC_ALL=C sort --parallel=1 -t $'\x01' "${sort_key[@]}" -o "$work/sort.txt" "$work/input.txt" \
-    >>"$work/sort.runs"
+# Plays one round of each measured command after a pause of the given
+# seconds (0: none) before each, appending to the files of that kind
+# (warm or cold).
+play_round() {
+  local kind=$1 wait=$2
+  sleep "$wait"
+  measure "$work/linhost.out" "$build/editor/linhost" --quiet-progress "$work/session.scn" >>"$work/session.$kind"
+  sleep "$wait"
+  measure /dev/null env LC_ALL=C sort --parallel=1 -t $'\x01' "${sort_key[@]}" -o "$work/sort.txt" \
+    "$work/input.txt" >>"$work/sort.$kind"
   if [ "$shape" = numeric ]; then
-    measure "$work/text.time" "$work/text.out" \
-      "$build/editor/linhost" --quiet-progress "$work/text.scn" >>"$work/text.runs"
+    sleep "$wait"
+    measure "$work/text.out" "$build/editor/linhost" --quiet-progress "$work/text.scn" >>"$work/text.$kind"
   elif ! cmp -s "$work/linhost.txt" "$work/sort.txt"; then
     echo "session.sh: linhost and sort wrote different files" >&2
     exit 1
   fi
+}
+
+sort_key=(-k1.1,1.255)
+[ "$shape" != numeric ] || sort_key=(-g -k1.1,1.24)
+kinds=(warm)
+[ "$pause" = 0 ] || kinds+=(cold)
+for ((run = 1; run <= runs; run++)); do
+  play_round warm 0
+  [ "$pause" = 0 ] || play_round cold "$pause"
 done
 
-# Prints "MEDIAN_SECONDS HIGHEST_PEAK_KB" of a file of "SECONDS PEAK_KB" lines.
+# Prints "WALL USER SYSTEM PEAK_KB": the medians of the first three columns
+# of a file of measure's lines, and the highest peak.
 summary() {
-  sort -n "$1" | awk '{ s[NR] = $1; if ($2 > peak) peak = $2 }
-                      END { m = NR % 2 ? s[(NR + 1) / 2] : (s[NR / 2] + s[NR / 2 + 1]) / 2
-                            printf "%.2f %d\n", m, peak }'
+  awk '{ for (c = 1; c <= 3; c++) v[c, NR] = $c; if ($4 > peak) peak = $4 }
+       END { for (c = 1; c <= 3; c++) {
+               n = 0; for (r = 1; r <= NR; r++) x[++n] = v[c, r]
+               for (i = 2; i <= n; i++) for (j = i; j > 1 && x[j - 1] > x[j]; j--) { t = x[j]; x[j] = x[j - 1]; x[j - 1] = t }
+               m[c] = n % 2 ? x[(n + 1) / 2] : (x[n / 2] + x[n / 2 + 1]) / 2 }
+             printf "%.3f %.3f %.3f %d\n", m[1], m[2], m[3], peak }' "$1"
 }
-read -r session_s session_kb < <(summary "$work/linhost.runs")
-read -r sort_s sort_kb < <(summary "$work/sort.runs")
 
 input_kb=$(($(stat -c %s "$work/input.txt") / 1024))
-awk -v lines="$lines" -v shape="$shape" -v runs="$runs" -v input_kb="$input_kb" -v ls="$session_s" \
-    -v lk="$session_kb" -v ss="$sort_s" -v sk="$sort_kb" 'BEGIN {
-  printf "input            %d lines, %s, %.1f MB; medians of %d runs each\n", lines, shape, input_kb / 1024, runs
-  printf "linhost session  %7.2f s  peak %7.1f MB\n", ls, lk / 1024
-  printf "sort             %7.2f s  peak %7.1f MB\n", ss, sk / 1024
-  printf "session / sort   %7.2f (time)\n", (ss > 0 ? ls / ss : 0)
-  printf "session peak / input size  %.2f\n", lk / input_kb
-}'
-if [ "$shape" = numeric ]; then
-  read -r text_s text_kb < <(summary "$work/text.runs")
-  awk -v ls="$session_s" -v ts="$text_s" -v tk="$text_kb" 'BEGIN {
-    printf "(sort here is sort -g; the session sorts by a numeric key over columns 1 to 24)\n"
-    printf "text key session %7.2f s  peak %7.1f MB  (the same session, key 1 to 24 as text)\n", ts, tk / 1024
-    printf "numeric / text   %7.2f (time)\n", (ts > 0 ? ls / ts : 0)
+printf "input            %d lines, %s, %.1f MB; medians of %d runs each, CPU %s\n" "$lines" "$shape" \
+  "$(awk -v k="$input_kb" 'BEGIN { print k / 1024 }')" "$runs" "${CPU:-any}"
+for kind in "${kinds[@]}"; do
+  if [ "$kind" = warm ]; then echo "warm: back to back"; else echo "cold: a pause of $pause s before each run"; fi
+  read -r sw su ss sk < <(summary "$work/session.$kind")
+  read -r tw tu ts tk < <(summary "$work/sort.$kind")
+  [ -z "${SUMMARY_FILE:-}" ] || echo "$kind $lines $shape $sw $su $ss $sk $tw $tu $ts $tk" >>"$SUMMARY_FILE"
+  awk -v sw="$sw" -v su="$su" -v ss="$ss" -v sk="$sk" -v tw="$tw" -v tu="$tu" -v ts="$ts" -v tk="$tk" \
+    -v input_kb="$input_kb" 'BEGIN {
+    printf "  linhost session  %6.3f s  (user %5.2f s, system %5.2f s)  peak %7.1f MB, %.2f x the input\n", sw, su, ss, sk / 1024, sk / input_kb
+    printf "  sort             %6.3f s  (user %5.2f s, system %5.2f s)  peak %7.1f MB\n", tw, tu, ts, tk / 1024
+    printf "  session / sort   %6.2f (time)\n", (tw > 0 ? sw / tw : 0)
   }'
-fi
+  if [ "$shape" = numeric ]; then
+    read -r xw xu xs xk < <(summary "$work/text.$kind")
+    awk -v sw="$sw" -v xw="$xw" -v xu="$xu" -v xs="$xs" -v xk="$xk" 'BEGIN {
+      printf "  (sort here is sort -g; the session sorts by a numeric key over columns 1 to 24)\n"
+      printf "  text key session %6.3f s  (user %5.2f s, system %5.2f s)  peak %7.1f MB  (key 1 to 24 as text)\n", xw, xu, xs, xk / 1024
+      printf "  numeric / text   %6.2f (time)\n", (xw > 0 ? sw / xw : 0)
+    }'
+  fi
+done
 
 echo "where the session's time went (linhost --profile):"
 "$build/editor/linhost" --quiet-progress --profile "$work/session.scn" 2>&1 >/dev/null | grep '^profile'
