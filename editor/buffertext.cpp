@@ -110,6 +110,18 @@ static std::string_view CopyOrKeep(TextPool &pool, std::initializer_list<std::st
   }
 }
 
+// Splits line `index`, the cursor's, at the cursor into prefix and suffix
+// with a line end in the buffer's style between them; the line end the line
+// had stays behind the suffix. The cursor goes to the start of the suffix.
+static void SplitAtCursor(Buffer &buffer, size_t index, std::string_view prefix, std::string_view suffix) {
+  bool endAfter = buffer.pieces.crlf(index);
+  buffer.pieces.set(index, prefix);
+  buffer.pieces.setCrlf(index, buffer.crlf);
+  buffer.pieces.insert(index + 1, suffix, endAfter);
+  buffer.cursorLine++;
+  buffer.cursorColumn = 1;
+}
+
 void InsertAtCursor(Buffer &buffer, std::string_view text) {
   if (text.empty()) return;
   ReachCursor(buffer);
@@ -119,6 +131,10 @@ void InsertAtCursor(Buffer &buffer, std::string_view text) {
   std::string_view line = buffer.pieces.at(index);
   std::string_view prefix = line.substr(0, column);
   std::string_view suffix = line.substr(column);
+  if (text == "\n" || text == "\r\n") {  // a line end alone splits the line and copies nothing
+    SplitAtCursor(buffer, index, prefix, suffix);
+    return;
+  }
   if (text.find('\n') == std::string_view::npos) {  // the common case: no line break
     bool keepable = prefix.empty() && suffix.empty() && pool.HoldsWithNul(text);
     bool whole = keepable && FollowsLastInserted(buffer, text);
@@ -130,14 +146,6 @@ void InsertAtCursor(Buffer &buffer, std::string_view text) {
   // An inserted line end, "\n" or "\r\n" alike, is one in the buffer's style;
   // the line end the line had stays behind its suffix.
   bool endAfter = buffer.pieces.crlf(index);
-  if (text == "\n" || text == "\r\n") {  // a line end alone splits the line and copies nothing
-    buffer.pieces.set(index, prefix);
-    buffer.pieces.setCrlf(index, buffer.crlf);
-    buffer.pieces.insert(index + 1, suffix, endAfter);
-    buffer.cursorLine++;
-    buffer.cursorColumn = 1;
-    return;
-  }
   std::vector<std::string_view> segments = SplitAtLineEnds(text);
   size_t last = segments.size() - 1;
   buffer.pieces.set(index, pool.Add({prefix, segments[0]}));

@@ -8,8 +8,8 @@ namespace detail {
 
 void Misuse(const std::string &what) { throw HostMisuse("host misuse: " + what); }
 
-void CheckZero(long long value, const char *operation) {
-  if (value != 0) Misuse(std::string(operation) + " expects 0, not " + std::to_string(value));
+void NotZero(long long value, const char *operation) {
+  Misuse(std::string(operation) + " expects 0, not " + std::to_string(value));
 }
 
 void Emit(const std::string &line) {

@@ -80,25 +80,47 @@ struct RegistrationRecord {
   bool live = true;
 };
 
+// A sequence that only grows at its end, kept in chunks that never move: a
+// push is a store and a count, inline, and growing never copies what is
+// there. A vector of a million texts' values copies itself at every
+// doubling, each time into memory touched for the first time.
+template <typename T>
+class GrowingLog {
+ public:
+  void push_back(const T &value) {
+    if (lastUsed_ == kChunk) AddChunk();
+    chunks_.back()[lastUsed_++] = value;
+  }
+  size_t size() const { return chunks_.empty() ? 0 : (chunks_.size() - 1) * kChunk + lastUsed_; }
+  bool empty() const { return size() == 0; }
+  const T &operator[](size_t i) const { return chunks_[i / kChunk][i % kChunk]; }
+  const T &back() const { return chunks_.back()[lastUsed_ - 1]; }
+
+ private:
+  static constexpr size_t kChunk = 1 << 14;  // entries per chunk
+  void AddChunk() {
+    chunks_.push_back(std::unique_ptr<T[]>(new T[kChunk]));  // not zeroed: each is written before it is read
+    lastUsed_ = 0;
+  }
+  std::vector<std::unique_ptr<T[]>> chunks_;
+  size_t lastUsed_ = kChunk;  // entries used in the last chunk; "full" while there is none
+};
+
 // The message line's history (messageline.cpp). A text formatted from
 // integer conversions alone is kept as its format and its values, and
 // formatted again when asked for: a sort shows one for each range it takes
 // up, a million of them for a million sorted lines, and its values take
-// less room than its text. Any other text is kept in the text pool. The
-// entries and values are deques, not vectors: a vector of a million texts
-// would copy itself at every doubling, each time into memory touched for the
-// first time, and that cost a sort of a million sorted lines a fifth of its
-// ordering's time.
+// less room than its text. Any other text is kept in the text pool.
 struct MessageLog {
   struct Entry {
     uint32_t format;  // 0 for a plain text, else 1 + its format's index in formats
     uint32_t at;      // a plain text's index in texts, or its first value's in values
   };
-  std::deque<Entry> entries;                                   // in the order shown
+  GrowingLog<Entry> entries;                                   // in the order shown
   std::vector<std::string_view> texts;                         // the plain texts, in the pool
   std::vector<std::string_view> formats;                       // each distinct format once, in the pool
   std::unordered_map<std::string_view, uint32_t> formatIndex;  // a format's index in formats
-  std::deque<unsigned long> values;  // every conversion's value, as the widest type read
+  GrowingLog<unsigned long> values;  // every conversion's value, as the widest type read
   uint32_t lastFormat = 0;           // the index in formats of the last text's format
   // The serial number of the format facts (messageline.cpp) that lastFormat
   // was found for, 0 for none: while the facts keep that number, the format
@@ -155,8 +177,13 @@ inline HostState &State() {
 // Throws HostMisuse with the text.
 [[noreturn]] void Misuse(const std::string &what);
 
-// Checks an argument the host defines as 0; HostMisuse otherwise.
-void CheckZero(long long value, const char *operation);
+// Throws HostMisuse: an argument the host defines as 0 was value.
+[[noreturn]] void NotZero(long long value, const char *operation);
+// Checks an argument the host defines as 0; HostMisuse otherwise. Inline: a
+// sort passes one with each of its progress texts, a million of them.
+inline void CheckZero(long long value, const char *operation) {
+  if (value != 0) NotZero(value, operation);
+}
 
 // Sends a line to the transcript sink, if one is set.
 void Emit(const std::string &line);

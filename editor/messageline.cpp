@@ -4,7 +4,6 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
-#include <deque>
 
 #include "hostops.h"
 #include "hoststate.h"
@@ -83,7 +82,7 @@ static const FormatFacts &FactsOf(const char *format) {
 
 // Appends the values an integer format reads, each as unsigned long, the
 // widest type it reads.
-static void ReadIntegerValues(const FormatFacts &facts, va_list values, std::deque<unsigned long> &out) {
+static void ReadIntegerValues(const FormatFacts &facts, va_list values, GrowingLog<unsigned long> &out) {
   for (uint8_t reader : facts.readers) {
     bool isLong = reader & 1;
     if (reader & 2)
@@ -107,16 +106,16 @@ static char *WriteDecimal(char *out, bool negative, unsigned long magnitude) {
 }
 
 // Formats, as vsnprintf would, an integer format (FormatFacts) with the
-// values ReadIntegerValues read for it, from `values` on; the text goes to
-// text.
-static void FormatIntegers(std::string_view format, std::deque<unsigned long>::const_iterator values,
+// values ReadIntegerValues read for it, from values[first] on; the text goes
+// to text.
+static void FormatIntegers(std::string_view format, const GrowingLog<unsigned long> &values, size_t first,
                            std::string &text) {
   text.resize(format.size() * 11);  // room for every conversion's digits and sign
   char *out = &text[0];
   WalkIntegerFormat(
       format, [&](char c) { *out++ = c; },
       [&](bool, bool isUnsigned) {
-        unsigned long value = *values++;
+        unsigned long value = values[first++];
         long signedValue = static_cast<long>(value);  // what a signed conversion read
         if (isUnsigned || signedValue >= 0)
           out = WriteDecimal(out, false, value);
@@ -183,12 +182,13 @@ std::vector<std::string> MessageLine() {
   const detail::MessageLog &log = detail::State().messages;
   std::vector<std::string> lines;
   lines.reserve(log.entries.size());
-  for (const detail::MessageLog::Entry &entry : log.entries) {
+  for (size_t k = 0; k < log.entries.size(); k++) {
+    const detail::MessageLog::Entry &entry = log.entries[k];
     if (entry.format == 0) {
       lines.emplace_back(log.texts[entry.at]);
     } else {
       lines.emplace_back();
-      detail::FormatIntegers(log.formats[entry.format - 1], log.values.begin() + entry.at, lines.back());
+      detail::FormatIntegers(log.formats[entry.format - 1], log.values, entry.at, lines.back());
     }
   }
   return lines;
@@ -200,7 +200,7 @@ std::string LastMessage() {
   const detail::MessageLog::Entry &entry = log.entries.back();
   if (entry.format == 0) return std::string(log.texts[entry.at]);
   std::string text;
-  detail::FormatIntegers(log.formats[entry.format - 1], log.values.begin() + entry.at, text);
+  detail::FormatIntegers(log.formats[entry.format - 1], log.values, entry.at, text);
   return text;
 }
 
@@ -239,8 +239,7 @@ extern "C" void EditorOp_HostShowMessageFormatted(HostShort zero, const char *fo
   va_end(arguments);
   // An integer format's texts are progress texts exactly when it is one.
   bool transcribed = integers ? !(state.quietProgress && facts.progress) : Transcribed(text);
-  if (integers && (state.logging || transcribed))
-    FormatIntegers(format, state.messages.values.cbegin() + static_cast<std::ptrdiff_t>(first), text);
+  if (integers && (state.logging || transcribed)) FormatIntegers(format, state.messages.values, first, text);
   // The text is read only while logging, and formatted then.
   RecordCall(HostOrdinal_HostShowMessageFormatted, "HostShowMessageFormatted", zero, format, text.c_str());
   CheckZero(zero, "HostShowMessageFormatted");

@@ -33,12 +33,20 @@ extern "C" HostLong EditorOp_HostNextTabStop(HostLong column) {
   return NextTabStop(CurrentForOperation("HostNextTabStop").tabs, column);
 }
 
+// The text of a C string: a line end alone ("\n" or "\r\n", which a sort
+// inserts after every line) is known without measuring it.
+static std::string_view TextOf(const char *text) {
+  if (text[0] == '\n' && text[1] == '\0') return std::string_view(text, 1);
+  if (text[0] == '\r' && text[1] == '\n' && text[2] == '\0') return std::string_view(text, 2);
+  return text;
+}
+
 // Inserts text at the cursor, which ends behind it.
 extern "C" void EditorOp_HostInsertText(const char *text) {
   RecordCall(HostOrdinal_HostInsertText, "HostInsertText", text);
   Buffer &buffer = CurrentForOperation("HostInsertText");
   if (text == nullptr) Misuse("HostInsertText of a null text");
-  InsertAtCursor(buffer, text);
+  InsertAtCursor(buffer, TextOf(text));
 }
 
 // Returns nonzero when the buffer's lines end in "\n", zero for "\r\n".
