@@ -31,6 +31,9 @@
 # It checks that both wrote the same file and prints, warm and cold, the
 # median wall-clock, user and system seconds, the highest peak memory and the
 # ratios. linhost --profile then shows where one session's time went.
+# TMPDIR names the folder for the files (default /tmp); on a tmpfs such as
+# /dev/shm the saves and prints reach no disk, whose time (the save flushes
+# its file) varies a great deal on a shared machine.
 # SUMMARY_FILE, when set, gets a line for each of warm and cold: "KIND LINES
 # SHAPE" and the session's then sort's median wall, user and system seconds
 # and highest peak in KB (bench/scaling.sh reads them).
@@ -42,7 +45,7 @@ build=${2:-build/bench}
 shape=${3:-random}
 runs=${4:-5}
 pause=${5:-4}
-work=$(mktemp -d /tmp/linarr-session-XXXXXX)
+work=$(mktemp -d "${TMPDIR:-/tmp}/linarr-session-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
 if [ ! -x /usr/bin/time ]; then
@@ -113,10 +116,14 @@ play_round() {
     echo "session.sh: linhost and sort wrote different files" >&2
     exit 1
   fi
+  # The outputs go at once, so that the system does not write them to disk
+  # while the next runs are measured.
+  rm -f "$work/linhost.txt" "$work/sort.txt" "$work/linhost.out" "$work/text.out"
 }
 
 sort_key=(-k1.1,1.255)
 [ "$shape" != numeric ] || sort_key=(-g -k1.1,1.24)
+sync  # the input on disk before anything is measured
 kinds=(warm)
 [ "$pause" = 0 ] || kinds+=(cold)
 for ((run = 1; run <= runs; run++)); do

@@ -62,7 +62,8 @@ void PaintStatus(Frame &frame, HDC dc) {
   RECT text = rect;
   text.left += 6;
   text.right -= 6;
-  std::string facts = StatusFacts(frame);
+  if (!CommandRunning()) frame.paintedFacts = StatusFacts(frame);
+  const std::string &facts = frame.paintedFacts;
   DrawTextA(dc, facts.c_str(), -1, &text, DT_RIGHT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
   SIZE size{};
   GetTextExtentPoint32A(dc, facts.c_str(), static_cast<int>(facts.size()), &size);

@@ -90,6 +90,11 @@ struct Frame {
   bool messagePending = false;
   // When the status bar was last painted (GetTickCount).
   DWORD lastStatusPaint = 0;
+  // The facts the status bar painted last (StatusFacts). While a command
+  // runs they stay as they were when it began: the selection's width is
+  // measured over all its lines, and a sort of a million lines, which
+  // selects them all, paints twenty times a second.
+  std::string paintedFacts;
   // The Extensions and Buffers menus, filled by Refresh.
   HMENU extensionsMenu = nullptr;
   HMENU buffersMenu = nullptr;
