@@ -73,6 +73,13 @@ const std::vector<ZooShape> &Zoo() {
        "every partition leaves 1/16 above its pivot, as many exchanges"},
       {"adversary-quarter", "adversary 0.25 1 1",
        "every partition leaves 1/4 above its pivot, as many exchanges"},
+      // Found by linarr_shape_search.
+      {"adversary-16th-some", "adversary 0.0625 0.27 1",
+       "every partition leaves 1/16 above its pivot, a quarter of them exchanged"},
+      {"adversary-64th-near", "adversary 0.015 1 0.25",
+       "every partition leaves 1/64 above its pivot, as many exchanges, a quarter of each side apart"},
+      {"adversary-cycle", "adversary-cycle 1 0 0.07 0 0 3",
+       "two partitions in three leave 1 line above the pivot, the third 7 %, no exchange"},
   };
   return zoo;
 }

@@ -4,7 +4,7 @@
 //
 //   linarr_shape_search [--generations G] [--keep K] [--children C]
 //                       [--counts N1,N2] [--runs R] [--cost time|instructions]
-//                       [--seed S] [RECIPE ...]
+//                       [--score growth|random] [--seed S] [RECIPE ...]
 //   linarr_shape_search measure RECIPE COUNT
 //
 // A shape is a recipe (shaperecipes.h). The search starts from the zoo's
@@ -15,10 +15,10 @@
 // log n its cost per line grows from N1 to N2 lines (20,000 and 160,000 by
 // default): (cost/N2 ÷ cost/N1) ÷ (log N2 ÷ log N1), 1.00 for a cost that
 // grows as n log n; beside it the search prints the cost at N2 divided by
-// the random shape's. The cost is either the best time of R sorts (3 by
-// default; pin the process to a core), or, with --cost instructions, the
-// instructions the sort executes under valgrind's callgrind (the `measure`
-// form run as a child), which gives the same count every time.
+// the random shape's, which --score random makes the score instead. The cost is either the best time of R
+// sorts (3 by default; pin the process to a core), or, with --cost instructions, the instructions the sort
+// executes under valgrind's callgrind (the `measure` form run as a child), which gives the same count every
+// time.
 //
 // Every sort's order is checked against std::sort's. The search prints each
 // generation's best and, at the end, the shapes kept, best first, ready to be
@@ -55,6 +55,7 @@ struct Options {
   size_t large = 160000;
   int runs = 3;
   bool instructions = false;
+  bool againstRandom = false;  // score by the cost against the random shape's
   uint32_t seed = 1;
   std::vector<std::string> recipes;
   std::string self;  // this program, for the measure children
@@ -252,6 +253,7 @@ bool Affordable(const std::string &recipe, size_t count) {
 // Scores the recipes not scored before and adds them to `scored`.
 void ScoreAll(const Options &options, const std::vector<std::string> &recipes, std::set<std::string> &seen,
               std::vector<Scored> &scored) {
+  auto score = [&options](const Scored &shape) { return options.againstRandom ? shape.random : shape.score; };
   for (const std::string &recipe : recipes) {
     if (!seen.insert(recipe).second || !Affordable(recipe, options.large)) continue;
     try {
@@ -260,7 +262,8 @@ void ScoreAll(const Options &options, const std::vector<std::string> &recipes, s
       // a mutation made a recipe that does not read: dropped
     }
   }
-  std::sort(scored.begin(), scored.end(), [](const Scored &a, const Scored &b) { return a.score > b.score; });
+  std::sort(scored.begin(), scored.end(),
+            [&](const Scored &a, const Scored &b) { return score(a) > score(b); });
 }
 
 // Prints one scored shape.
@@ -290,8 +293,10 @@ int Search(const Options &options) {
     std::printf("generation %d, best:\n", generation);
     Print(kept.front());
   }
-  std::printf("kept, best first (score: growth of the cost per line over log n, %zu to %zu lines):\n",
-              options.small, options.large);
+  std::printf(
+      "kept, best first (growth of the cost per line over log n, %zu to %zu lines; cost per line; "
+      "cost against the random shape's):\n",
+      options.small, options.large);
   for (size_t k = 0; k < kept.size() && k < options.keep; k++) Print(kept[k]);
   return 0;
 }
@@ -327,6 +332,8 @@ int Run(int argc, char **argv) {
       options.runs = std::max(1, std::stoi(args[++a]));
     else if (args[a] == "--cost" && more)
       options.instructions = args[++a] == "instructions";
+    else if (args[a] == "--score" && more)
+      options.againstRandom = args[++a] == "random";
     else if (args[a] == "--seed" && more)
       options.seed = static_cast<uint32_t>(std::stoul(args[++a]));
     else if (args[a].rfind("--", 0) == 0)

@@ -51,7 +51,7 @@ Named ShapeOrRecipe(const std::string &text) {
 // Prints every shape of the zoo.
 int List() {
   for (const bench::ZooShape &shape : bench::Zoo())
-    std::printf("%-22s %-28s %s\n", shape.name, shape.recipe[0] ? shape.recipe : "(sorted)", shape.holds);
+    std::printf("%-22s %-32s %s\n", shape.name, shape.recipe[0] ? shape.recipe : "(sorted)", shape.holds);
   return 0;
 }
 
