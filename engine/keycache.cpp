@@ -153,3 +153,12 @@ SortFlag CachedLineIsComparable(const SortRun *run, SortIndex x) {
   return LineHasKey(x, &SortState.Key1, run->KeySlices1, SortState.NumericKeys1) &&
          LineHasKey(x, &SortState.Key2, run->KeySlices2, SortState.NumericKeys2);
 }
+
+SortFlag CachedLineIsNeutral(const SortRun *run, SortIndex x) {
+  assert(run->KeyCacheHeld);
+  const KeySpec *key1 = &SortState.Key1;
+  const KeySpec *key2 = &SortState.Key2;
+  if (!KeyIsActive(key1) && !KeyIsActive(key2)) return 0;
+  return (!KeyIsActive(key1) || !LineHasKey(x, key1, run->KeySlices1, SortState.NumericKeys1)) &&
+         (!KeyIsActive(key2) || !LineHasKey(x, key2, run->KeySlices2, SortState.NumericKeys2));
+}

@@ -30,6 +30,11 @@ void ReleaseKeyCache(SortRun *run);
 // numeric key. Expects the cache.
 SortFlag CachedLineIsComparable(const SortRun *run, SortIndex x);
 
+// Returns nonzero when line x compares equal to every line: some key is
+// active, and it has no key text or number for any active key. Expects the
+// cache.
+SortFlag CachedLineIsNeutral(const SortRun *run, SortIndex x);
+
 // Returns one key's ascending order of entries a and b, from the cache.
 static inline int CachedKeyOrder(SortIndex a, SortIndex b, const KeySpec *key, const KeySlice *slices,
                                  const double *values) {

@@ -139,7 +139,15 @@ void SwapRankedLines(SortRun *run, SortIndex i, SortIndex j) {
   RespanAbove(run->RankTree, LeafOf(run, j));
 }
 
+// Returns nonzero when line x compares equal to every line: its leaf spans
+// no rank.
+static SortFlag IsNeutral(const SortRun *run, SortIndex x) {
+  const RankSpan *leaf = &run->RankTree[LeafOf(run, x)];
+  return leaf->Least > leaf->Greatest;
+}
+
 int CompareRankedLines(const SortRun *run, SortIndex a, SortIndex b) {
+  if (IsNeutral(run, a) || IsNeutral(run, b)) return 0;
   uint32_t rankA = RankOf(run, a);
   uint32_t rankB = RankOf(run, b);
   return (rankA > rankB) - (rankA < rankB);
@@ -200,7 +208,7 @@ static SortIndex ScanRestOfPartition(SortRun *run, SortIndex low, SortIndex high
   SortIndex last = j;
   while (j > i) {
     while (i < j && !(leaves[i - low].Greatest > pivot)) i++;
-    while (j > i && leaves[j - low].Greatest >= pivot) j--;
+    while (j > i && leaves[j - low].Least >= pivot) j--;
     if (j > i) ExchangeRankLeaves(run, i, j);
     TickBusyCursor();
   }
@@ -221,6 +229,11 @@ static SortFlag ScanningIsCheaper(const SortRun *run, uint32_t passes, SortCount
 
 SortIndex PartitionRankedLines(SortRun *run, SortIndex low, SortIndex high) {
   assert(run->RankedRangeHeld && low >= run->RankedLow && high <= run->RankedHigh && high - low >= 2);
+  // A pivot equal to every line: i passes every line, in one pass.
+  if (IsNeutral(run, high)) {
+    TickBusyCursor();
+    return high;
+  }
   const uint32_t pivot = RankOf(run, high);
   SortIndex i = low;
   SortIndex j = high;
@@ -241,32 +254,34 @@ SortIndex PartitionRankedLines(SortRun *run, SortIndex low, SortIndex high) {
 }
 
 // Gives each of the count lines from low its rank in the leaves: 1 for the
-// least, one more for each greater line, the same for equal lines. Returns
-// nonzero; 0 when the heap has no room for the work.
+// least, one more for each greater line, the same for equal lines, and no
+// rank to a line equal to every line. Returns nonzero; 0 when the heap has
+// no room for the work.
 static SortFlag RankLines(SortRun *run, SortIndex low, size_t count) {
   uint32_t *ranks = (uint32_t *)run->Settings.Allocate(count * sizeof(uint32_t));
   SortFlag ranked = ranks != NULL && RankLinesByKeys(run, low, count, ranks);
   for (size_t x = 0; ranked && x < count; x++) {
     RankSpan *leaf = &run->RankTree[run->RankLeafCount + x];
-    leaf->Least = ranks[x];
+    leaf->Least = ranks[x] != 0 ? ranks[x] : UINT32_MAX;
     leaf->Greatest = ranks[x];
   }
   free(ranks);
   return ranked;
 }
 
-// Returns nonzero when every line from low to high compares transitively.
-static SortFlag RangeIsComparable(const SortRun *run, SortIndex low, SortIndex high) {
+// Returns nonzero when every line from low to high compares transitively,
+// or compares equal to every line.
+static SortFlag RangeIsRankable(const SortRun *run, SortIndex low, SortIndex high) {
   if (!run->KeyCacheHasIncomparable) return 1;
   for (SortIndex x = low; x <= high; x++) {
-    if (!CachedLineIsComparable(run, x)) return 0;
+    if (!CachedLineIsComparable(run, x) && !CachedLineIsNeutral(run, x)) return 0;
   }
   return 1;
 }
 
 SortFlag EnterRankedRange(SortRun *run, SortIndex low, SortIndex high) {
   assert(!run->RankedRangeHeld && high - low >= 2);
-  if (!run->KeyCacheHeld || !RangeIsComparable(run, low, high)) return 0;
+  if (!run->KeyCacheHeld || !RangeIsRankable(run, low, high)) return 0;
   size_t count = (size_t)(high - low) + 1;
   // The tree's size, 2 * leaves * 8 bytes with leaves below 2 * count, must
   // not wrap around.

@@ -14,10 +14,12 @@
 unsigned long OverpaidWithoutRanks(const SortRun *run, SortIndex low, SortIndex high, SortCount passes);
 
 // Ranks the lines low to high (at least three) by CompareLines and holds the
-// range. Returns nonzero when it is held; 0, having changed nothing, when
-// the key cache is not held, some line of the range compares with others
-// intransitively (no key text, or a value that is not a number), or the
-// standard heap has no room.
+// range. A line with no key text and no number for any active key compares
+// equal to every line and is ranked as such. Returns nonzero when the range
+// is held; 0, having changed nothing, when the key cache is not held, some
+// line of the range compares with others intransitively (it lacks its key
+// text, or has a value that is not a number, for one key but not for every
+// key), or the standard heap has no room.
 SortFlag EnterRankedRange(SortRun *run, SortIndex low, SortIndex high);
 
 // Frees the ranks; safe when no range is held.

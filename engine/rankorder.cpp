@@ -304,6 +304,21 @@ static void RankGroup(RankWork *work, size_t first, size_t count, const ChunkLev
   }
 }
 
+// Lists the offsets of the count lines from the range's first that take
+// part in the ranking and gives the others, which compare equal to every
+// line, rank 0. Returns how many were listed.
+static size_t TakeLinesToRank(RankWork *work, size_t count) {
+  size_t ranked = 0;
+  for (size_t x = 0; x < count; x++) {
+    SortIndex line = (SortIndex)(work->Low + (SortIndex)x);
+    if (work->Run->KeyCacheHasIncomparable && CachedLineIsNeutral(work->Run, line))
+      work->Ranks[x] = 0;
+    else
+      work->Offsets[ranked++] = (uint32_t)x;
+  }
+  return ranked;
+}
+
 SortFlag RankLinesByKeys(const SortRun *run, SortIndex low, size_t count, uint32_t *ranks) {
   assert(run->KeyCacheHeld && count > 0);
   RankWork work;
@@ -318,10 +333,10 @@ SortFlag RankLinesByKeys(const SortRun *run, SortIndex low, size_t count, uint32
   SortFlag room =
       work.Offsets != NULL && work.Chunks != NULL && work.SpareOffsets != NULL && work.SpareChunks != NULL;
   if (room) {
-    for (size_t x = 0; x < count; x++) work.Offsets[x] = (uint32_t)x;
+    size_t ranked = TakeLinesToRank(&work, count);
     ChunkLevel level;
     if (KeyLevel(run, 1, &level) || KeyLevel(run, 2, &level))
-      RankGroup(&work, 0, count, &level);
+      RankGroup(&work, 0, ranked, &level);
     else
       for (size_t x = 0; x < count; x++) ranks[x] = 1;  // no key: every line equal
   }

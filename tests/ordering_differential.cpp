@@ -710,7 +710,8 @@ TEST_F(OrderingDifferentialTest, SameOrderWhenTheKeyCacheHasNoRoom) {
 }
 
 // A value that is not a number compares equal to every value, so a range
-// holding one is not in order however its neighbours compare.
+// holding one is not in order however its neighbours compare. With key 2 on
+// such a line compares by key 2 alone; with key 2 off it equals every line.
 TEST_F(OrderingDifferentialTest, SameOrderWithValuesThatAreNotNumbers) {
   std::mt19937 random(11);
   std::vector<Shape> shapes(std::begin(kShapes), std::end(kShapes));
@@ -719,12 +720,13 @@ TEST_F(OrderingDifferentialTest, SameOrderWithValuesThatAreNotNumbers) {
     RankedThresholds thresholds(minimumLines, minimumLines == 3 ? 0 : testSettings.RankedRankingCost,
                                 testSettings.RankedLinesPerPass);
     for (Shape shape : shapes) {
-      for (size_t size : {20, 90}) {
+      for (size_t size : {20, 90, 300}) {
         Case c;
+        bool key2 = random() % 2;
         c.what = std::string("not-a-number values, ") + ShapeName(shape) + ", ranked from " +
-                 std::to_string(minimumLines) + " lines";
+                 std::to_string(minimumLines) + " lines, key 2 " + (key2 ? "on" : "off");
         c.key1 = Key(1, 12, true, kNumeric);
-        c.key2 = Key(1, 3, kDescending);
+        c.key2 = key2 ? Key(1, 3, kDescending) : NoKey();
         c.lines = RandomLines(Content::Numbers, size, random);
         MakeShape(c, shape, random);
         ExpectSameOrdering(c, 0, 0, [&random] {
