@@ -129,30 +129,28 @@ static void OrderTwoLines(SortRun *run, SortIndex low, SortIndex high) {
 
 // Returns nonzero when a quicksort call should rank what is left of its
 // range, low to high: no range is ranked yet, the range is long enough, and
-// the call's partitions have cost `overpaid` lines of scanning more than
-// ranked partitions would have, as much as ranking the range costs. So a
-// call never pays more than twice what the better of the two would have
-// cost it.
-static SortFlag WorthRanking(const SortRun *run, SortIndex low, SortIndex high, unsigned long overpaid) {
+// the call's recent partitions have `wasted` (in WASTE_PER_SCAN-ths of a
+// scan of the range, AddWastedScan) as many scans as RankedRankingCost.
+static SortFlag WorthRanking(const SortRun *run, SortIndex low, SortIndex high, unsigned long wasted) {
   unsigned long lines = (unsigned long)(high - low) + 1;
   return !run->RankedRangeHeld && lines >= run->Settings.RankedMinimumLines &&
-         overpaid >= run->Settings.RankedRankingCost * lines;
+         wasted >= (unsigned long)run->Settings.RankedRankingCost * WASTE_PER_SCAN;
 }
 
 // QuickSortLines within a run.
 static void SortRange(SortRun *run, SortIndex low, SortIndex high, SortDepth depth) {
   ShowSortProgress(low, high, depth);
-  SortFlag ranking = 0;        // this call ranked its range and leaves it at its end
-  unsigned long overpaid = 0;  // what its partitions cost beyond ranked ones, in lines
+  SortFlag ranking = 0;      // this call ranked its range and leaves it at its end
+  unsigned long wasted = 0;  // what its recent partitions scanned for nothing, in scans / 256
   while (low < high) {
     if (high - low == 1) {
       OrderTwoLines(run, low, high);
       break;
     }
     if (!run->RankedRangeHeld && FinishPredictableRange(run, low, high, depth)) break;
-    if (WorthRanking(run, low, high, overpaid)) {
+    if (WorthRanking(run, low, high, wasted)) {
       ranking = EnterRankedRange(run, low, high);
-      overpaid = 0;
+      wasted = 0;
     }
     SortIndex pivot;
     if (run->RankedRangeHeld) {
@@ -160,7 +158,7 @@ static void SortRange(SortRun *run, SortIndex low, SortIndex high, SortDepth dep
     } else {
       SortCount passes = 0;
       pivot = PartitionLines(run, low, high, &passes);
-      overpaid += OverpaidWithoutRanks(run, low, high, passes);
+      wasted = AddWastedScan(run, wasted, low, high, pivot, passes);
     }
     // The smaller part is sorted by the recursive call, the larger one by
     // this loop, so that calls never nest deeper than log2 of the lines + 1.

@@ -49,13 +49,20 @@
 //   line across the place where the pivot ends, and the smaller part bounds
 //   what a partition can exchange), and it makes at most n partitions: so a
 //   sort whose long ranges are ranked costs O(n log^2 n) on every input.
-// - A quicksort call ranks what is left of its range once its partitions
-//   have scanned RankedRankingCost times the range's lines more than ranked
-//   partitions would have: as a renter who buys once the rent paid has come
-//   to the price, it never pays more than twice the better of the two. Every
-//   call inside the range then partitions over the same tree, each over its
-//   own span of it, and the ranks are freed when the call that ranked the
-//   range ends.
+// - A quicksort call ranks what is left of its range once its recent
+//   partitions, each leaving nearly all of the range to the next one (they
+//   split off less than a sixteenth), have scanned RankedRankingCost times
+//   its lines beyond what ranked passes would have cost: a range that keeps
+//   being partitioned whole will go on being partitioned whole, and repays
+//   the ranking many times. A partition that splits off more shortens what
+//   is left, and with it what the ranks could save, and so does one whose
+//   passes are so many that ranked passes would cost as much as its scan:
+//   each halves what was counted before. (An organ pipe alternates the two,
+//   and its partitions in blocks cost less than ranked ones; a few random
+//   lines at the end of a sorted file make balanced partitions with few
+//   passes, and are not worth ranking either.) Every call inside a ranked
+//   range partitions over the same tree, each over its own span of it, and
+//   the ranks are freed when the call that ranked the range ends.
 //
 // Without the ranks, 100,000 lines in descending pairs took about 7 s
 // instead of 25 ms, and in noisy groups with ties about 3 s instead of 14 ms.
@@ -69,11 +76,15 @@
 #include "keycache.h"
 #include "sortprogress.h"
 #include "rankorder.h"
+#include "tuning.h"
 
-unsigned long OverpaidWithoutRanks(const SortRun *run, SortIndex low, SortIndex high, SortCount passes) {
+unsigned long AddWastedScan(const SortRun *run, unsigned long wasted, SortIndex low, SortIndex high,
+                            SortIndex pivot, SortCount passes) {
   unsigned long lines = (unsigned long)(high - low) + 1;
+  unsigned long smaller = (unsigned long)(pivot - low < high - pivot ? pivot - low : high - pivot);
   unsigned long ranked = (unsigned long)passes * run->Settings.RankedLinesPerPass;
-  return lines > ranked ? lines - ranked : 0;
+  if (smaller * RANKED_UNBALANCED_SHARE >= lines || ranked >= lines) return wasted / 2;
+  return wasted + (unsigned long)((uint64_t)(lines - ranked) * WASTE_PER_SCAN / lines);
 }
 
 // Returns the leaf of the rank tree that holds line x's rank.

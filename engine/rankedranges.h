@@ -8,10 +8,19 @@
 #include "../host/widths.h"
 #include "sortrun.h"
 
-// Returns the lines a partition of low to high that made `passes` passes
-// scanned beyond what a ranked partition would have cost: its lines less
-// the run's RankedLinesPerPass for each pass, and 0 when that is less.
-unsigned long OverpaidWithoutRanks(const SortRun *run, SortIndex low, SortIndex high, SortCount passes);
+// AddWastedScan's unit: a whole scan of a range.
+#define WASTE_PER_SCAN 256
+
+// Returns what a quicksort call's recent partitions wasted, in
+// WASTE_PER_SCAN-ths of a scan of the range, after one more: a partition of
+// low to high that left its pivot at `pivot` after `passes` passes, and that
+// split off less than one line in RANKED_UNBALANCED_SHARE, leaving nearly
+// all of the range to the next partition, adds the share of its lines
+// beyond what ranked passes would have cost (the run's RankedLinesPerPass
+// lines a pass); any other partition halves what was wasted before, as the
+// range it leaves is much shorter or ranked passes would cost it as much.
+unsigned long AddWastedScan(const SortRun *run, unsigned long wasted, SortIndex low, SortIndex high,
+                            SortIndex pivot, SortCount passes);
 
 // Ranks the lines low to high (at least three) by CompareLines and holds the
 // range. A line with no key text and no number for any active key compares

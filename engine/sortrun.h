@@ -16,7 +16,7 @@
 // allocations fail.
 struct SortSettings {
   SortCount RankedMinimumLines;    // the shortest range worth ranking (tuning.h)
-  SortCount RankedRankingCost;     // scans of a range that ranking it costs (tuning.h)
+  SortCount RankedRankingCost;     // scans wasted before a call ranks its range (tuning.h)
   SortCount RankedLinesPerPass;    // lines a scan passes for the cost of a ranked pass (tuning.h)
   void *(*Allocate)(size_t size);  // the standard heap's allocator, for the cache and the ranks
 };

@@ -6,11 +6,18 @@
 // The shortest range worth ranking: shorter ones cost little however they
 // are partitioned (a SortSettings default, rankedranges.cpp).
 #define RANKED_MINIMUM_LINES 64
-// Scans of a range that ranking it costs: ranking a million lines takes
-// about 20 scans, but a range worth ranking repays it in the partitions that
-// follow, and over the benchmarks' shape zoo 3 to 8 came out alike and best
-// (1 and 16 to 32 slower) (a SortSettings default).
-#define RANKED_RANKING_COST 4
+// Scans of a range that a quicksort call's recent partitions must have
+// wasted before it ranks what is left of the range: ranking a million lines
+// takes about 20 scans of them, but a range whose partitions keep leaving
+// nearly all of it to the next one repays that many times over, and over the
+// benchmarks' shape zoo 2 to 8 came out alike (1 ranked ranges that did not
+// need it; 16 to 32 waited too long) (a SortSettings default).
+#define RANKED_RANKING_COST 3
+// A partition leaves nearly all of its range to the next one when its
+// smaller part holds less than one line in this many: ranking costs about
+// 20 scans of a range, and a call whose partitions split off a share s of
+// its range each scans it about 1/s times (rankedranges.cpp).
+#define RANKED_UNBALANCED_SHARE 16
 // Lines a linear scan passes for the cost of one ranked pass: a ranked
 // partition whose passes come this close together scans the rest of the way
 // (a SortSettings default).

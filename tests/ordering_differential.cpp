@@ -510,8 +510,8 @@ class RankedThresholds {
 
 // The shapes whose partitions split off almost nothing, with every key
 // setting, long enough for the quicksort to rank a range of its own accord
-// (once the partitions of a range of 64 lines or more have scanned four
-// times its lines more than ranked partitions would have).
+// (64 lines or more, once its recent partitions, splitting off less than a
+// sixteenth of it, have scanned three times its lines for nothing).
 TEST_F(OrderingDifferentialTest, SameOrderWhereTheQuicksortRanksARange) {
   std::mt19937 random(1913);
   for (const Settings &settings : kSettings) {
