@@ -85,6 +85,9 @@ double SortOnce(const std::string &recipe, size_t count) {
 
 // Returns the instructions of one sort of the recipe's lines, counted by
 // callgrind from the start of SortAllLines to its end in a child process.
+// The name is matched whole: a pattern such as SortAllLines* would also match
+// SortAllLinesWith, which SortAllLines calls, and the second toggle would
+// stop the count at once.
 double CountInstructions(const Options &options, const std::string &recipe, size_t count) {
   char name[] = "/tmp/linarr-search-XXXXXX";
   int file = mkstemp(name);
@@ -96,7 +99,7 @@ double CountInstructions(const Options &options, const std::string &recipe, size
   if (child == 0) {
     std::freopen("/dev/null", "w", stderr);
     execlp("valgrind", "valgrind", "--tool=callgrind", "--collect-atstart=no",
-           "--toggle-collect=SortAllLines*", out.c_str(), options.self.c_str(), "measure", recipe.c_str(),
+           "--toggle-collect=SortAllLines()", out.c_str(), options.self.c_str(), "measure", recipe.c_str(),
            countText.c_str(), (char *)nullptr);
     _exit(127);
   }
