@@ -34,6 +34,10 @@
 # TMPDIR names the folder for the files (default /tmp); on a tmpfs such as
 # /dev/shm the saves and prints reach no disk, whose time (the save flushes
 # its file) varies a great deal on a shared machine.
+# BASE_BUILD, when set, names the build folder of another version (made
+# with the bench preset, e.g. from a worktree of main): its linhost plays the
+# same session in the same rounds, right after this one's, its saved file must
+# be the same, and its medians stand beside this build's.
 # SUMMARY_FILE, when set, gets a line for each of warm and cold: "KIND LINES
 # SHAPE" and the session's then sort's median wall, user and system seconds
 # and highest peak in KB (bench/scaling.sh reads them).
@@ -50,6 +54,10 @@ trap 'rm -rf "$work"' EXIT
 
 if [ ! -x /usr/bin/time ]; then
   echo "session.sh: /usr/bin/time is missing (apt-get install time)" >&2
+  exit 1
+fi
+if [ -n "${BASE_BUILD:-}" ] && [ ! -x "$BASE_BUILD/editor/linhost" ]; then
+  echo "session.sh: BASE_BUILD $BASE_BUILD holds no editor/linhost (build it with the bench preset)" >&2
   exit 1
 fi
 cmake --preset bench -B "$build" >/dev/null
@@ -84,6 +92,7 @@ if [ "$shape" = numeric ]; then
   sed 's/^  click 1$/  set 1010 1\n  set 1014 24\n  check 1019\n  click 1/' "$work/session.scn" >"$work/numeric.scn"
   mv "$work/numeric.scn" "$work/session.scn"
 fi
+sed 's/linhost\.txt/base.txt/' "$work/session.scn" >"$work/base.scn"
 
 # Runs a command, pinned to $CPU when set, with its output into the file
 # OUTPUT; prints "SECONDS USER SYSTEM PEAK_KB": the wall clock from the
@@ -106,6 +115,14 @@ play_round() {
   local kind=$1 wait=$2
   sleep "$wait"
   measure "$work/linhost.out" "$build/editor/linhost" --quiet-progress "$work/session.scn" >>"$work/session.$kind"
+  if [ -n "${BASE_BUILD:-}" ]; then
+    sleep "$wait"
+    measure "$work/base.out" "$BASE_BUILD/editor/linhost" --quiet-progress "$work/base.scn" >>"$work/base.$kind"
+    if ! cmp -s "$work/linhost.txt" "$work/base.txt"; then
+      echo "session.sh: this build and BASE_BUILD wrote different files" >&2
+      exit 1
+    fi
+  fi
   sleep "$wait"
   measure /dev/null env LC_ALL=C sort --parallel=1 -t $'\x01' "${sort_key[@]}" -o "$work/sort.txt" \
     "$work/input.txt" >>"$work/sort.$kind"
@@ -118,7 +135,7 @@ play_round() {
   fi
   # The outputs go at once, so that the system does not write them to disk
   # while the next runs are measured.
-  rm -f "$work/linhost.txt" "$work/sort.txt" "$work/linhost.out" "$work/text.out"
+  rm -f "$work/linhost.txt" "$work/sort.txt" "$work/linhost.out" "$work/text.out" "$work/base.txt" "$work/base.out"
 }
 
 sort_key=(-k1.1,1.255)
@@ -156,6 +173,13 @@ for kind in "${kinds[@]}"; do
     printf "  sort             %6.3f s  (user %5.2f s, system %5.2f s)  peak %7.1f MB\n", tw, tu, ts, tk / 1024
     printf "  session / sort   %6.2f (time)\n", (tw > 0 ? sw / tw : 0)
   }'
+  if [ -n "${BASE_BUILD:-}" ]; then
+    read -r bw bu bs bk < <(summary "$work/base.$kind")
+    awk -v sw="$sw" -v bw="$bw" -v bu="$bu" -v bs="$bs" -v bk="$bk" -v base="$BASE_BUILD" 'BEGIN {
+      printf "  base session     %6.3f s  (user %5.2f s, system %5.2f s)  peak %7.1f MB  (%s)\n", bw, bu, bs, bk / 1024, base
+      printf "  session / base   %6.2f (time)\n", (bw > 0 ? sw / bw : 0)
+    }'
+  fi
   if [ "$shape" = numeric ]; then
     read -r xw xu xs xk < <(summary "$work/text.$kind")
     awk -v sw="$sw" -v xw="$xw" -v xu="$xu" -v xs="$xs" -v xk="$xk" 'BEGIN {
