@@ -21,7 +21,7 @@
 // that lies before one from above, and no moved line gives one.
 #include "blockpartition.h"
 
-#include "keycache.h"
+#include "linecompare.h"
 #include "sortprogress.h"
 #include "tuning.h"
 

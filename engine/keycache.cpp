@@ -9,9 +9,9 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "tabexpansion.h"
 #include "keyslices.h"
 #include "linecompare.h"
+#include "tabexpansion.h"
 #include "tuning.h"
 
 // Returns room for count bytes of expanded key text, from the newest block
@@ -120,6 +120,7 @@ SortFlag BuildKeyCache(SortRun *run) {
   NoteIncomparableValues(run, &SortState.Key1, SortState.NumericKeys1);
   NoteIncomparableValues(run, &SortState.Key2, SortState.NumericKeys2);
   run->KeyCacheHeld = 1;
+  run->Steps = CachedSteps();
   return 1;
 }
 
@@ -138,27 +139,5 @@ void ReleaseKeyCache(SortRun *run) {
   run->KeyTextBlockUsed = 0;
   run->KeyCacheHeld = 0;
   run->KeyCacheHasIncomparable = 0;
-}
-
-// Returns nonzero when line x has what key compares it by: a key text, or a
-// value that is a number.
-static SortFlag LineHasKey(SortIndex x, const KeySpec *key, const KeySlice *slices, const double *values) {
-  if (!KeyIsActive(key)) return 1;
-  if (key->Numeric) return values[x] == values[x];
-  return slices[x].Text != NULL;
-}
-
-SortFlag CachedLineIsComparable(const SortRun *run, SortIndex x) {
-  assert(run->KeyCacheHeld);
-  return LineHasKey(x, &SortState.Key1, run->KeySlices1, SortState.NumericKeys1) &&
-         LineHasKey(x, &SortState.Key2, run->KeySlices2, SortState.NumericKeys2);
-}
-
-SortFlag CachedLineIsNeutral(const SortRun *run, SortIndex x) {
-  assert(run->KeyCacheHeld);
-  const KeySpec *key1 = &SortState.Key1;
-  const KeySpec *key2 = &SortState.Key2;
-  if (!KeyIsActive(key1) && !KeyIsActive(key2)) return 0;
-  return (!KeyIsActive(key1) || !LineHasKey(x, key1, run->KeySlices1, SortState.NumericKeys1)) &&
-         (!KeyIsActive(key2) || !LineHasKey(x, key2, run->KeySlices2, SortState.NumericKeys2));
+  run->Steps = ExtractingSteps();
 }

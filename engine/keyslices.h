@@ -4,14 +4,13 @@
 // A text key compares as strcmp of its key text would. Without tab expansion
 // the key text is a piece of the line itself; with tab expansion it is too,
 // unless a tab stands before the key's end column, and then the line is
-// expanded into a work buffer. Comparisons compare slices: their first four
-// bytes packed into one number, then the rest with memcmp and the lengths.
+// expanded into a work buffer. The comparisons of slices are in
+// linecompare.h.
 #ifndef LINARR_ENGINE_KEYSLICES_H
 #define LINARR_ENGINE_KEYSLICES_H
 
 #include <stddef.h>
 #include <stdint.h>
-#include <string.h>
 
 #include "../host/widths.h"
 #include "sortstate.h"
@@ -45,21 +44,5 @@ void DropKeyTextStart(KeySlice *slice, SortCount count);
 // Returns nonzero when the key takes part in comparisons: its begin column or
 // its end column is nonzero.
 static inline int KeyIsActive(const KeySpec *key) { return key->BeginColumn != 0 || key->EndColumn != 0; }
-
-// Returns the order of two numeric key values: 0 when equal or unordered.
-static inline int NumberOrder(double a, double b) { return (a > b) - (a < b); }
-
-// Returns the order of two key texts as strcmp's sign: -1, 0 or +1; 0 also
-// when either line has no key text.
-static inline int KeySliceOrder(const KeySlice *a, const KeySlice *b) {
-  if (a->Text == NULL || b->Text == NULL) return 0;
-  if (a->Prefix != b->Prefix) return a->Prefix < b->Prefix ? -1 : 1;
-  SortCount shorter = a->Length < b->Length ? a->Length : b->Length;
-  if (shorter > KEY_PREFIX_BYTES) {
-    int order = memcmp(a->Text + KEY_PREFIX_BYTES, b->Text + KEY_PREFIX_BYTES, shorter - KEY_PREFIX_BYTES);
-    if (order != 0) return order < 0 ? -1 : 1;
-  }
-  return (a->Length > b->Length) - (a->Length < b->Length);
-}
 
 #endif

@@ -2,8 +2,8 @@
 // rule defines them: CompareLines by key 1 and then key 2, each key's text
 // described in place and copied nowhere (keyslices.h) or its number read from
 // its NumericKeyArray; SwapLines (inline, in linecompare.h) moving the
-// NumericKeyArray entries along with their lines. The key cache (keycache.h)
-// gives the same answers faster.
+// NumericKeyArray entries along with their lines. Their cached forms
+// (linecompare.h) give the same answers faster.
 #include "linecompare.h"
 
 #include <assert.h>
@@ -48,4 +48,21 @@ int CompareLines(SortIndex a, SortIndex b) {
   if (consultKey2 && KeyIsActive(&SortState.Key2))
     result = DirectedKeyOrder(a, b, &SortState.Key2, SortState.NumericKeys2);
   return result;
+}
+
+// CompareLines as a run's CompareStep.
+static int CompareExtractedLines(const SortRun *run, SortIndex a, SortIndex b) {
+  (void)run;
+  return CompareLines(a, b);
+}
+
+// SwapLines as a run's SwapStep.
+static void SwapExtractedLines(const SortRun *run, SortIndex i, SortIndex j) {
+  (void)run;
+  SwapLines(i, j);
+}
+
+LineSteps ExtractingSteps(void) {
+  LineSteps steps = {CompareExtractedLines, SwapExtractedLines};
+  return steps;
 }

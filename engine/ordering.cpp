@@ -21,33 +21,19 @@
 #include "ordering.h"
 
 #include <assert.h>
+#include <stdlib.h>
+#include <string.h>
 
 #include "../host/hostapi.h"
 #include "blockpartition.h"
 #include "keycache.h"
+#include "linecompare.h"
 #include "predictableranges.h"
 #include "rankedranges.h"
 #include "sortprogress.h"
 #include "sortrun.h"
 #include "sortstate.h"
-
-// A comparison and an exchange of two lines, chosen once per range: the
-// rule itself (linecompare.h) without the key cache, else its cached form
-// (keycache.h). Inside a ranked range the ranks decide (rankedranges.h).
-typedef int (*CompareStep)(const SortRun *run, SortIndex a, SortIndex b);
-typedef void (*SwapStep)(const SortRun *run, SortIndex i, SortIndex j);
-
-// CompareLines as a CompareStep: the keys extracted at every comparison.
-static inline int CompareExtracted(const SortRun *run, SortIndex a, SortIndex b) {
-  (void)run;
-  return CompareLines(a, b);
-}
-
-// SwapLines as a SwapStep.
-static inline void SwapExtracted(const SortRun *run, SortIndex i, SortIndex j) {
-  (void)run;
-  SwapLines(i, j);
-}
+#include "tuning.h"
 
 // Returns nonzero when the comparisons can take PartitionOnTextKey1: the key
 // cache is held, key 1 is a text key and key 2 is off, so that CompareLines
@@ -88,7 +74,8 @@ static SortIndex PartitionOnTextKey1(const SortRun *run, SortIndex low, SortInde
 // The quicksort's partition as written, with one pair of steps: i moves up
 // past lines not greater than the pivot at high, j down past lines not less
 // than it, the two lines where both stop are exchanged, one pass each, until
-// they meet; then the pivot goes where i stopped.
+// they meet; then the pivot goes where i stopped. Given the cached pair by
+// name, the compiler inlines it into the loops.
 static inline SortIndex PartitionWith(const SortRun *run, SortIndex low, SortIndex high, SortCount *passes,
                                       CompareStep compare, SwapStep swap) {
   SortIndex i = low;
@@ -112,19 +99,13 @@ static SortIndex PartitionLines(const SortRun *run, SortIndex low, SortIndex hig
   if (CanPartitionInBlocks(run, low, high)) return PartitionInBlocks(run, low, high, passes);
   if (OnlyTextKey1(run)) return PartitionOnTextKey1(run, low, high, passes);
   if (run->KeyCacheHeld) return PartitionWith(run, low, high, passes, CompareCachedLines, SwapCachedLines);
-  return PartitionWith(run, low, high, passes, CompareExtracted, SwapExtracted);
+  return PartitionWith(run, low, high, passes, run->Steps.Compare, run->Steps.Swap);
 }
 
 // Orders the two lines low and high that are all that is left of a
 // quicksort call's range.
-static void OrderTwoLines(SortRun *run, SortIndex low, SortIndex high) {
-  if (run->RankedRangeHeld) {
-    if (CompareRankedLines(run, low, high) > 0) SwapRankedLines(run, low, high);
-  } else if (run->KeyCacheHeld) {
-    if (CompareCachedLines(run, low, high) > 0) SwapCachedLines(run, low, high);
-  } else if (CompareLines(low, high) > 0) {
-    SwapLines(low, high);
-  }
+static void OrderTwoLines(const SortRun *run, SortIndex low, SortIndex high) {
+  if (run->Steps.Compare(run, low, high) > 0) run->Steps.Swap(run, low, high);
 }
 
 // Returns nonzero when a quicksort call should rank what is left of its
@@ -171,6 +152,19 @@ static void SortRange(SortRun *run, SortIndex low, SortIndex high, SortDepth dep
     }
   }
   if (ranking) LeaveRankedRange(run);
+}
+
+SortSettings DefaultSortSettings(void) {
+  SortSettings settings = {RANKED_MINIMUM_LINES, RANKED_RANKING_COST, RANKED_LINES_PER_PASS, malloc};
+  return settings;
+}
+
+SortRun StartSortRun(const SortSettings *settings) {
+  SortRun run;
+  memset(&run, 0, sizeof run);
+  run.Settings = *settings;
+  run.Steps = ExtractingSteps();
+  return run;
 }
 
 // Outside SortAllLines no key cache is held: the run extracts the keys at

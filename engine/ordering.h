@@ -6,6 +6,13 @@
 #include "../host/widths.h"
 #include "sortrun.h"
 
+// Returns the settings of tuning.h with the standard heap.
+SortSettings DefaultSortSettings(void);
+
+// Returns a run with the given settings that holds nothing yet: its steps
+// extract the keys at every comparison.
+SortRun StartSortRun(const SortSettings *settings);
+
 // Sorts LineTable entries low to high, both included; depth feeds the progress
 // text only.
 void QuickSortLines(SortIndex low, SortIndex high, SortDepth depth);

@@ -24,15 +24,17 @@
 //   equal, the part after it again holds two keys (or one). The first
 //   greater line is found by a scan that only moves forward.
 //
-// The proof needs comparisons that are transitive. A line without a key text
-// (its expansion did not fit) or with a value that is not a number compares
-// equal to every line, so a range holding one is left to the partitions.
+// The shortcuts compare and exchange lines with the run's steps, the cached
+// ones (no range is ranked while they run). The proof needs comparisons that
+// are transitive. A line without a key text (its expansion did not fit) or
+// with a value that is not a number compares equal to every line, so a range
+// holding one is left to the partitions.
 #include "predictableranges.h"
 
 #include <assert.h>
 #include <stdint.h>
 
-#include "keycache.h"
+#include "linecompare.h"
 #include "sortprogress.h"
 #include "tuning.h"
 
@@ -45,7 +47,7 @@ static SortFlag IsComparable(const SortRun *run, SortIndex x) {
 // greater than the next.
 static SortFlag NeverDescends(const SortRun *run, SortIndex first, SortIndex last) {
   for (SortIndex x = first; x < last; x++) {
-    if (!IsComparable(run, (SortIndex)(x + 1)) || CompareCachedLines(run, x, (SortIndex)(x + 1)) > 0)
+    if (!IsComparable(run, (SortIndex)(x + 1)) || run->Steps.Compare(run, x, (SortIndex)(x + 1)) > 0)
       return 0;
   }
   return IsComparable(run, first);
@@ -55,7 +57,7 @@ static SortFlag NeverDescends(const SortRun *run, SortIndex first, SortIndex las
 // greater than the next.
 static SortFlag StrictlyDescends(const SortRun *run, SortIndex first, SortIndex last) {
   for (SortIndex x = first; x < last; x++) {
-    if (!IsComparable(run, (SortIndex)(x + 1)) || CompareCachedLines(run, x, (SortIndex)(x + 1)) <= 0)
+    if (!IsComparable(run, (SortIndex)(x + 1)) || run->Steps.Compare(run, x, (SortIndex)(x + 1)) <= 0)
       return 0;
   }
   return IsComparable(run, first);
@@ -65,12 +67,12 @@ static SortFlag StrictlyDescends(const SortRun *run, SortIndex first, SortIndex 
 // when the lines low to high - 1 are in order: the first of them that is
 // greater than the pivot, or high when none is.
 static SortIndex FirstGreaterThanPivot(const SortRun *run, SortIndex low, SortIndex high) {
-  if (CompareCachedLines(run, (SortIndex)(high - 1), high) <= 0) return high;
+  if (run->Steps.Compare(run, (SortIndex)(high - 1), high) <= 0) return high;
   SortIndex first = low;
   SortIndex last = (SortIndex)(high - 1);
   while (first < last) {
     SortIndex middle = (SortIndex)(first + (last - first) / 2);
-    if (CompareCachedLines(run, middle, high) > 0)
+    if (run->Steps.Compare(run, middle, high) > 0)
       last = middle;
     else
       first = (SortIndex)(middle + 1);
@@ -118,12 +120,12 @@ static void FinishPrefixOrderedRange(SortRun *run, SortIndex low, SortIndex high
                                      SortFlag ordered) {
   while (low < high) {
     if (high - low == 1) {
-      if (!ordered && CompareCachedLines(run, low, high) > 0) SwapCachedLines(run, low, high);
+      if (!ordered && run->Steps.Compare(run, low, high) > 0) run->Steps.Swap(run, low, high);
       return;
     }
     SortIndex pivot = ordered ? high : FirstGreaterThanPivot(run, low, high);
     TickBusyCursor();
-    if (pivot != high) SwapCachedLines(run, pivot, high);
+    if (pivot != high) run->Steps.Swap(run, pivot, high);
     if (SplitAtPivot(run, &low, &high, pivot, depth, FinishPrefixOrderedCall)) ordered = 1;
   }
 }
@@ -138,7 +140,7 @@ static void FinishPrefixOrderedCall(SortRun *run, SortIndex low, SortIndex high,
 static void FinishDescendingRange(SortRun *run, SortIndex low, SortIndex high, SortDepth depth) {
   while (high - low >= 2) {
     TickBusyCursor();
-    SwapCachedLines(run, low, high);
+    run->Steps.Swap(run, low, high);
     ShowSortProgress(low, (SortIndex)(low - 1), depth + 1);
     low = (SortIndex)(low + 1);
     if (high - low == 1) return;
@@ -146,7 +148,7 @@ static void FinishDescendingRange(SortRun *run, SortIndex low, SortIndex high, S
     ShowSortProgress((SortIndex)(high + 1), high, depth + 1);
     high = (SortIndex)(high - 1);
   }
-  if (high - low == 1) SwapCachedLines(run, low, high);
+  if (high - low == 1) run->Steps.Swap(run, low, high);
 }
 
 // The mark of a line of the greater key and of the lesser key, in run->LineMarks.
@@ -158,7 +160,7 @@ static SortFlag IsGreaterKey(const SortRun *run, SortIndex x) { return run->Line
 
 // Exchanges entries i and j of a two-key range, their marks with them.
 static void ExchangeMarkedLines(SortRun *run, SortIndex i, SortIndex j) {
-  SwapCachedLines(run, i, j);
+  run->Steps.Swap(run, i, j);
   uint8_t mark = run->LineMarks[i];
   run->LineMarks[i] = run->LineMarks[j];
   run->LineMarks[j] = mark;
@@ -172,11 +174,11 @@ static SortFlag MarkTwoKeys(SortRun *run, SortIndex low, SortIndex high) {
   int otherOrder = 0;    // its order against line low
   for (SortIndex x = low; x <= high; x++) {
     if (!IsComparable(run, x)) return 0;
-    int order = CompareCachedLines(run, x, low);
+    int order = run->Steps.Compare(run, x, low);
     if (order != 0 && other < 0) {
       other = x;
       otherOrder = order;
-    } else if (order != 0 && CompareCachedLines(run, x, other) != 0) {
+    } else if (order != 0 && run->Steps.Compare(run, x, other) != 0) {
       return 0;
     }
     // Until the other key turns up, line low's key counts as the lesser.
@@ -219,7 +221,7 @@ SortFlag FinishPredictableRange(SortRun *run, SortIndex low, SortIndex high, Sor
   assert(high - low >= 2);
   if (!run->KeyCacheHeld || high - low + 1 < SHORTCUT_MINIMUM_LINES) return 0;
   if (!IsComparable(run, low) || !IsComparable(run, (SortIndex)(low + 1))) return 0;
-  if (CompareCachedLines(run, low, (SortIndex)(low + 1)) <= 0) {
+  if (run->Steps.Compare(run, low, (SortIndex)(low + 1)) <= 0) {
     if (NeverDescends(run, (SortIndex)(low + 1), (SortIndex)(high - 1)) && IsComparable(run, high)) {
       FinishPrefixOrderedRange(run, low, high, depth, 0);
       return 1;

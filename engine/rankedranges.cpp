@@ -73,7 +73,7 @@
 #include <stdint.h>
 #include <stdlib.h>
 
-#include "keycache.h"
+#include "linecompare.h"
 #include "sortprogress.h"
 #include "rankorder.h"
 #include "tuning.h"
@@ -135,7 +135,7 @@ static void RespanRange(SortRun *run, SortIndex low, SortIndex high) {
 
 // Exchanges entries i and j and their rank leaves, leaving the spans above
 // them to be mended.
-static void ExchangeRankLeaves(SortRun *run, SortIndex i, SortIndex j) {
+static void ExchangeRankLeaves(const SortRun *run, SortIndex i, SortIndex j) {
   SwapCachedLines(run, i, j);
   RankSpan *a = &run->RankTree[LeafOf(run, i)];
   RankSpan *b = &run->RankTree[LeafOf(run, j)];
@@ -144,7 +144,9 @@ static void ExchangeRankLeaves(SortRun *run, SortIndex i, SortIndex j) {
   *b = rank;
 }
 
-void SwapRankedLines(SortRun *run, SortIndex i, SortIndex j) {
+// Exchanges entries i and j of the ranked range as SwapCachedLines does, and
+// their ranks with them: the ranked range's SwapStep.
+static void SwapRankedLines(const SortRun *run, SortIndex i, SortIndex j) {
   ExchangeRankLeaves(run, i, j);
   RespanAbove(run->RankTree, LeafOf(run, i));
   RespanAbove(run->RankTree, LeafOf(run, j));
@@ -157,7 +159,9 @@ static SortFlag IsNeutral(const SortRun *run, SortIndex x) {
   return leaf->Least > leaf->Greatest;
 }
 
-int CompareRankedLines(const SortRun *run, SortIndex a, SortIndex b) {
+// CompareLines of entries a and b of the ranked range, by their ranks: the
+// ranked range's CompareStep.
+static int CompareRankedLines(const SortRun *run, SortIndex a, SortIndex b) {
   if (IsNeutral(run, a) || IsNeutral(run, b)) return 0;
   uint32_t rankA = RankOf(run, a);
   uint32_t rankB = RankOf(run, b);
@@ -314,6 +318,8 @@ SortFlag EnterRankedRange(SortRun *run, SortIndex low, SortIndex high) {
   }
   for (size_t node = leaves - 1; node >= 1; node--) SpanChildren(run->RankTree, node);
   run->RankedRangeHeld = 1;
+  run->Steps.Compare = CompareRankedLines;
+  run->Steps.Swap = SwapRankedLines;
   return 1;
 }
 
@@ -322,4 +328,5 @@ void LeaveRankedRange(SortRun *run) {
   run->RankTree = NULL;
   run->RankLeafCount = 0;
   run->RankedRangeHeld = 0;
+  run->Steps = CachedSteps();
 }

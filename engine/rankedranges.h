@@ -23,23 +23,16 @@ unsigned long AddWastedScan(const SortRun *run, unsigned long wasted, SortIndex 
                             SortIndex pivot, SortCount passes);
 
 // Ranks the lines low to high (at least three) by CompareLines and holds the
-// range. A line with no key text and no number for any active key compares
-// equal to every line and is ranked as such. Returns nonzero when the range
-// is held; 0, having changed nothing, when the key cache is not held, some
-// line of the range compares with others intransitively (it lacks its key
-// text, or has a value that is not a number, for one key but not for every
-// key), or the standard heap has no room.
+// range, with the run's steps comparing ranks. A line with no key text and no number for any active key
+// compares equal to every line and is ranked as such. Returns nonzero when the range is held; 0, having
+// changed nothing, when the key cache is not held, some line of the range compares with others intransitively
+// (it lacks its key text, or has a value that is not a number, for one key but not for every key), or the
+// standard heap has no room.
 SortFlag EnterRankedRange(SortRun *run, SortIndex low, SortIndex high);
 
-// Frees the ranks; safe when no range is held.
+// Frees the ranks, and sets the run's steps back to the cached ones; safe
+// when no range is held.
 void LeaveRankedRange(SortRun *run);
-
-// CompareLines of entries a and b of the ranked range, by their ranks.
-int CompareRankedLines(const SortRun *run, SortIndex a, SortIndex b);
-
-// Exchanges entries i and j of the ranked range as SwapCachedLines does, and
-// their ranks with them.
-void SwapRankedLines(SortRun *run, SortIndex i, SortIndex j);
 
 // Partitions entries low to high of the ranked range (at least three) around
 // the line at high, with the passes, exchanges and cursor steps of the

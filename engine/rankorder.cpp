@@ -31,7 +31,7 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "keycache.h"
+#include "linecompare.h"
 #include "tuning.h"
 
 // Bytes of a key text in one chunk.

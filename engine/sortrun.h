@@ -1,5 +1,6 @@
 // One sort run: everything SortAllLines holds while it orders the LineTable,
-// in one record on its stack, passed down to every step of the quicksort.
+// in one record on its stack, passed down to every step of the quicksort
+// (StartSortRun, ordering.h, makes one).
 // Only SortState and the progress counters (sortprogress.h) outlive a run.
 #ifndef LINARR_ENGINE_SORTRUN_H
 #define LINARR_ENGINE_SORTRUN_H
@@ -11,7 +12,7 @@
 #include "keyslices.h"
 
 // What a run is tuned by and allocates with. SortAllLines runs with
-// DefaultSortSettings(); the tests pass others to SortAllLinesWith, to send
+// DefaultSortSettings() (ordering.h); the tests pass others to SortAllLinesWith, to send
 // small ranges through every path of the ranked partition or to make
 // allocations fail.
 struct SortSettings {
@@ -21,9 +22,6 @@ struct SortSettings {
   void *(*Allocate)(size_t size);  // the standard heap's allocator, for the cache and the ranks
 };
 
-// Returns the settings of tuning.h with the standard heap.
-SortSettings DefaultSortSettings(void);
-
 // The least and the greatest rank of the lines one node of the rank tree
 // spans (rankedranges.cpp).
 struct RankSpan {
@@ -31,9 +29,29 @@ struct RankSpan {
   uint32_t Greatest;
 };
 
+struct SortRun;
+
+// The comparison of two lines (CompareLines' answer) and their exchange
+// (what SwapLines does, and whatever the run keeps beside each line moved
+// with it), in the form the lines of a range are held in.
+typedef int (*CompareStep)(const SortRun *run, SortIndex a, SortIndex b);
+typedef void (*SwapStep)(const SortRun *run, SortIndex i, SortIndex j);
+
+// The comparison and the exchange a run uses where no partition loop of its
+// own takes over: chosen once when the form of the lines changes, so that no
+// step asks again which form they are in. The rule itself extracting the
+// keys at every comparison (linecompare.h) from StartSortRun on; its cached
+// form from BuildKeyCache to ReleaseKeyCache (keycache.h); the ranks while a
+// range is ranked (rankedranges.h).
+struct LineSteps {
+  CompareStep Compare;
+  SwapStep Swap;
+};
+
 // The state of one sort run.
 struct SortRun {
   SortSettings Settings;
+  LineSteps Steps;  // the comparison and exchange of the lines' present form
   // The key cache (keycache.h): the slices of key 1 and key 2 in LineTable
   // order, null for a key that is off or numeric and while no cache is held.
   KeySlice *KeySlices1;
@@ -56,8 +74,5 @@ struct SortRun {
   SortIndex RankedHigh;
   SortFlag RankedRangeHeld;
 };
-
-// Returns a run with the given settings that holds nothing yet.
-SortRun StartSortRun(const SortSettings *settings);
 
 #endif

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/keycache.h"
+#include "engine/ordering.h"
 #include "engine/rankorder.h"
 #include "support/engine_fixture.h"
 
