@@ -132,16 +132,31 @@ static inline SortFlag CachedLineIsComparable(const SortRun *run, SortIndex x) {
          CachedLineHasKey(x, &SortState.Key2, run->KeySlices2, SortState.NumericKeys2);
 }
 
-// Returns nonzero when line x compares equal to every line: some key is
-// active, and it has no key text or number for any active key. Expects the
-// cache.
-static inline SortFlag CachedLineIsNeutral(const SortRun *run, SortIndex x) {
-  assert(run->KeyCacheHeld);
+// The cached keys of some lines, from the first of them on: each key's
+// slices, of a text key, or its numbers, of a numeric key; null for a key
+// that is off.
+struct CachedKeys {
+  const KeySlice *Slices1;
+  const double *Values1;
+  const KeySlice *Slices2;
+  const double *Values2;
+};
+
+// Returns nonzero when line x of keys compares transitively with every
+// other line: CachedLineIsComparable of its keys.
+static inline SortFlag KeysAreComparable(const CachedKeys *keys, SortIndex x) {
+  return CachedLineHasKey(x, &SortState.Key1, keys->Slices1, keys->Values1) &&
+         CachedLineHasKey(x, &SortState.Key2, keys->Slices2, keys->Values2);
+}
+
+// Returns nonzero when line x of keys compares equal to every line: some key
+// is active, and it has no key text or number for any active key.
+static inline SortFlag KeysAreNeutral(const CachedKeys *keys, SortIndex x) {
   const KeySpec *key1 = &SortState.Key1;
   const KeySpec *key2 = &SortState.Key2;
   if (!KeyIsActive(key1) && !KeyIsActive(key2)) return 0;
-  return (!KeyIsActive(key1) || !CachedLineHasKey(x, key1, run->KeySlices1, SortState.NumericKeys1)) &&
-         (!KeyIsActive(key2) || !CachedLineHasKey(x, key2, run->KeySlices2, SortState.NumericKeys2));
+  return (!KeyIsActive(key1) || !CachedLineHasKey(x, key1, keys->Slices1, keys->Values1)) &&
+         (!KeyIsActive(key2) || !CachedLineHasKey(x, key2, keys->Slices2, keys->Values2));
 }
 
 #endif

@@ -108,16 +108,6 @@ static void OrderTwoLines(const SortRun *run, SortIndex low, SortIndex high) {
   if (run->Steps.Compare(run, low, high) > 0) run->Steps.Swap(run, low, high);
 }
 
-// Returns nonzero when a quicksort call should rank what is left of its
-// range, low to high: no range is ranked yet, the range is long enough, and
-// the call's recent partitions have `wasted` (in WASTE_PER_SCAN-ths of a
-// scan of the range, AddWastedScan) as many scans as RankedRankingCost.
-static SortFlag WorthRanking(const SortRun *run, SortIndex low, SortIndex high, unsigned long wasted) {
-  unsigned long lines = (unsigned long)(high - low) + 1;
-  return !run->RankedRangeHeld && lines >= run->Settings.RankedMinimumLines &&
-         wasted >= (unsigned long)run->Settings.RankedRankingCost * WASTE_PER_SCAN;
-}
-
 // QuickSortLines within a run.
 static void SortRange(SortRun *run, SortIndex low, SortIndex high, SortDepth depth) {
   ShowSortProgress(low, high, depth);
@@ -129,10 +119,7 @@ static void SortRange(SortRun *run, SortIndex low, SortIndex high, SortDepth dep
       break;
     }
     if (!run->RankedRangeHeld && FinishPredictableRange(run, low, high, depth)) break;
-    if (WorthRanking(run, low, high, wasted)) {
-      ranking = EnterRankedRange(run, low, high);
-      wasted = 0;
-    }
+    if (RankWhenWorthIt(run, low, high, &wasted)) ranking = 1;
     SortIndex pivot;
     if (run->RankedRangeHeld) {
       pivot = PartitionRankedLines(run, low, high);

@@ -268,13 +268,23 @@ SortIndex PartitionRankedLines(SortRun *run, SortIndex low, SortIndex high) {
   return i;
 }
 
+// Sets keys to the cached keys of the lines from low on.
+static void KeysFromLine(const SortRun *run, SortIndex low, CachedKeys *keys) {
+  keys->Slices1 = run->KeySlices1 != NULL ? run->KeySlices1 + low : NULL;
+  keys->Values1 = SortState.NumericKeys1 != NULL ? SortState.NumericKeys1 + low : NULL;
+  keys->Slices2 = run->KeySlices2 != NULL ? run->KeySlices2 + low : NULL;
+  keys->Values2 = SortState.NumericKeys2 != NULL ? SortState.NumericKeys2 + low : NULL;
+}
+
 // Gives each of the count lines from low its rank in the leaves: 1 for the
 // least, one more for each greater line, the same for equal lines, and no
-// rank to a line equal to every line. Returns nonzero; 0 when the heap has
-// no room for the work.
+// rank to a line equal to every line. Returns nonzero; 0 when some line
+// compares with others intransitively or the heap has no room for the work.
 static SortFlag RankLines(SortRun *run, SortIndex low, size_t count) {
+  CachedKeys keys;
+  KeysFromLine(run, low, &keys);
   uint32_t *ranks = (uint32_t *)run->Settings.Allocate(count * sizeof(uint32_t));
-  SortFlag ranked = ranks != NULL && RankLinesByKeys(run, low, count, ranks);
+  SortFlag ranked = ranks != NULL && RankLinesByKeys(&keys, count, ranks, run->Settings.Allocate);
   for (size_t x = 0; ranked && x < count; x++) {
     RankSpan *leaf = &run->RankTree[run->RankLeafCount + x];
     leaf->Least = ranks[x] != 0 ? ranks[x] : UINT32_MAX;
@@ -284,19 +294,11 @@ static SortFlag RankLines(SortRun *run, SortIndex low, size_t count) {
   return ranked;
 }
 
-// Returns nonzero when every line from low to high compares transitively,
-// or compares equal to every line.
-static SortFlag RangeIsRankable(const SortRun *run, SortIndex low, SortIndex high) {
-  if (!run->KeyCacheHasIncomparable) return 1;
-  for (SortIndex x = low; x <= high; x++) {
-    if (!CachedLineIsComparable(run, x) && !CachedLineIsNeutral(run, x)) return 0;
-  }
-  return 1;
-}
-
-SortFlag EnterRankedRange(SortRun *run, SortIndex low, SortIndex high) {
+// Ranks the lines low to high and holds the range, as RankWhenWorthIt does
+// when the range is worth it. Returns nonzero when the range is held.
+static SortFlag EnterRankedRange(SortRun *run, SortIndex low, SortIndex high) {
   assert(!run->RankedRangeHeld && high - low >= 2);
-  if (!run->KeyCacheHeld || !RangeIsRankable(run, low, high)) return 0;
+  if (!run->KeyCacheHeld) return 0;
   size_t count = (size_t)(high - low) + 1;
   // The tree's size, 2 * leaves * 8 bytes with leaves below 2 * count, must
   // not wrap around.
@@ -329,4 +331,20 @@ void LeaveRankedRange(SortRun *run) {
   run->RankLeafCount = 0;
   run->RankedRangeHeld = 0;
   run->Steps = CachedSteps();
+}
+
+// Returns nonzero when a quicksort call should rank what is left of its
+// range, low to high: no range is ranked yet, the range is long enough, and
+// the call's recent partitions have `wasted` (in WASTE_PER_SCAN-ths of a
+// scan of the range, AddWastedScan) as many scans as RankedRankingCost.
+static SortFlag WorthRanking(const SortRun *run, SortIndex low, SortIndex high, unsigned long wasted) {
+  unsigned long lines = (unsigned long)(high - low) + 1;
+  return !run->RankedRangeHeld && lines >= run->Settings.RankedMinimumLines &&
+         wasted >= (unsigned long)run->Settings.RankedRankingCost * WASTE_PER_SCAN;
+}
+
+SortFlag RankWhenWorthIt(SortRun *run, SortIndex low, SortIndex high, unsigned long *wasted) {
+  if (!WorthRanking(run, low, high, *wasted)) return 0;
+  *wasted = 0;
+  return EnterRankedRange(run, low, high);
 }

@@ -23,12 +23,17 @@ unsigned long AddWastedScan(const SortRun *run, unsigned long wasted, SortIndex 
                             SortIndex pivot, SortCount passes);
 
 // Ranks the lines low to high (at least three) by CompareLines and holds the
-// range, with the run's steps comparing ranks. A line with no key text and no number for any active key
-// compares equal to every line and is ranked as such. Returns nonzero when the range is held; 0, having
-// changed nothing, when the key cache is not held, some line of the range compares with others intransitively
-// (it lacks its key text, or has a value that is not a number, for one key but not for every key), or the
-// standard heap has no room.
-SortFlag EnterRankedRange(SortRun *run, SortIndex low, SortIndex high);
+// range, with the run's steps comparing ranks, when a quicksort call should:
+// no range is ranked yet, the range is at least RankedMinimumLines long, and
+// the call's recent partitions have wasted (*wasted, from AddWastedScan) as
+// many scans as RankedRankingCost; it then sets *wasted to 0. A line with no
+// key text and no number for any active key compares equal to every line and
+// is ranked as such. Returns nonzero when the range is held; 0, having
+// changed nothing else, when it is not worth it, the key cache is not held,
+// some line of the range compares with others intransitively (it lacks its
+// key text, or has a value that is not a number, for one key but not for
+// every key), or the standard heap has no room.
+SortFlag RankWhenWorthIt(SortRun *run, SortIndex low, SortIndex high, unsigned long *wasted);
 
 // Frees the ranks, and sets the run's steps back to the cached ones; safe
 // when no range is held.

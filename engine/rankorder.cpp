@@ -48,9 +48,8 @@ struct ChunkLevel {
 
 // The work of one ranking, passed down its steps.
 struct RankWork {
-  const SortRun *Run;      // the run whose key cache holds the slices
-  SortIndex Low;           // the range's first line
-  uint32_t *Offsets;       // the lines as offsets from Low, sorted a group at a time
+  const CachedKeys *Keys;  // the keys of the lines ranked
+  uint32_t *Offsets;       // the lines as offsets from the first, sorted a group at a time
   uint64_t *Chunks;        // the chunk of each of them at the level of its group
   uint32_t *SpareOffsets;  // room for a pass of the radix sort
   uint64_t *SpareChunks;
@@ -81,8 +80,9 @@ static uint64_t NumberChunk(double value) {
   return (bits >> 63) != 0 ? ~bits : bits | (uint64_t)1 << 63;
 }
 
-// Returns line x's chunk at the level, in the key's direction.
-static uint64_t ChunkOf(const ChunkLevel *level, SortIndex x) {
+// Returns the chunk of line x (an offset from the first line) at the level,
+// in the key's direction.
+static uint64_t ChunkOf(const ChunkLevel *level, uint32_t x) {
   uint64_t chunk =
       level->Key->Numeric ? NumberChunk(level->Values[x]) : TextChunk(&level->Slices[x], level->Chunk);
   return level->Key->Ascending ? chunk : ~chunk;
@@ -90,10 +90,10 @@ static uint64_t ChunkOf(const ChunkLevel *level, SortIndex x) {
 
 // Sets level to the first chunk of key (key 1 or key 2). Returns nonzero;
 // 0 when the key is off.
-static SortFlag KeyLevel(const SortRun *run, SortCount number, ChunkLevel *level) {
+static SortFlag KeyLevel(const CachedKeys *keys, SortCount number, ChunkLevel *level) {
   level->Key = number == 1 ? &SortState.Key1 : &SortState.Key2;
-  level->Slices = number == 1 ? run->KeySlices1 : run->KeySlices2;
-  level->Values = number == 1 ? SortState.NumericKeys1 : SortState.NumericKeys2;
+  level->Slices = number == 1 ? keys->Slices1 : keys->Slices2;
+  level->Values = number == 1 ? keys->Values1 : keys->Values2;
   level->Chunk = 0;
   return KeyIsActive(level->Key);
 }
@@ -107,14 +107,14 @@ static SortFlag NextLevel(const RankWork *work, size_t first, size_t count, cons
   if (!level->Key->Numeric) {
     size_t end = ((size_t)level->Chunk + 1) * CHUNK_BYTES;
     for (size_t k = first; k < first + count; k++) {
-      if (level->Slices[work->Low + (SortIndex)work->Offsets[k]].Length > end) {
+      if (level->Slices[work->Offsets[k]].Length > end) {
         *next = *level;
         next->Chunk = (SortCount)(level->Chunk + 1);
         return 1;
       }
     }
   }
-  return level->Key == &SortState.Key1 && KeyLevel(work->Run, 2, next);
+  return level->Key == &SortState.Key1 && KeyLevel(work->Keys, 2, next);
 }
 
 // The chunks and offsets of a group, where a sort of the group reads them
@@ -287,8 +287,7 @@ static void SortGroupChunks(RankWork *work, size_t first, size_t count) {
 // Ranks the count lines of a group from first, which are equal at the
 // levels before `level`, by their chunks from `level` on.
 static void RankGroup(RankWork *work, size_t first, size_t count, const ChunkLevel *level) {
-  for (size_t k = first; k < first + count; k++)
-    work->Chunks[k] = ChunkOf(level, (SortIndex)(work->Low + (SortIndex)work->Offsets[k]));
+  for (size_t k = first; k < first + count; k++) work->Chunks[k] = ChunkOf(level, work->Offsets[k]);
   SortGroupChunks(work, first, count);
   for (size_t begin = first; begin < first + count;) {
     size_t end = begin + 1;
@@ -304,45 +303,54 @@ static void RankGroup(RankWork *work, size_t first, size_t count, const ChunkLev
   }
 }
 
-// Lists the offsets of the count lines from the range's first that take
-// part in the ranking and gives the others, which compare equal to every
-// line, rank 0. Returns how many were listed.
-static size_t TakeLinesToRank(RankWork *work, size_t count) {
+// Lists the offsets of the count lines that take part in the ranking and
+// gives the others, which compare equal to every line, rank 0. Returns
+// nonzero, with *listed set to how many were listed; 0 when a line compares
+// with others intransitively.
+static SortFlag TakeLinesToRank(RankWork *work, size_t count, size_t *listed) {
   size_t ranked = 0;
   for (size_t x = 0; x < count; x++) {
-    SortIndex line = (SortIndex)(work->Low + (SortIndex)x);
-    if (work->Run->KeyCacheHasIncomparable && CachedLineIsNeutral(work->Run, line))
+    if (KeysAreComparable(work->Keys, (SortIndex)x))
+      work->Offsets[ranked++] = (uint32_t)x;
+    else if (KeysAreNeutral(work->Keys, (SortIndex)x))
       work->Ranks[x] = 0;
     else
-      work->Offsets[ranked++] = (uint32_t)x;
+      return 0;
   }
-  return ranked;
+  *listed = ranked;
+  return 1;
 }
 
-SortFlag RankLinesByKeys(const SortRun *run, SortIndex low, size_t count, uint32_t *ranks) {
-  assert(run->KeyCacheHeld && count > 0);
+// Ranks the lines of work, once its arrays are allocated. Returns nonzero;
+// 0 when a line compares with others intransitively.
+static SortFlag RankWithRoom(RankWork *work, size_t count) {
+  size_t ranked = 0;
+  if (!TakeLinesToRank(work, count, &ranked)) return 0;
+  ChunkLevel level;
+  if (KeyLevel(work->Keys, 1, &level) || KeyLevel(work->Keys, 2, &level))
+    RankGroup(work, 0, ranked, &level);
+  else
+    for (size_t x = 0; x < count; x++) work->Ranks[x] = 1;  // no key: every line equal
+  return 1;
+}
+
+SortFlag RankLinesByKeys(const CachedKeys *keys, size_t count, uint32_t *ranks,
+                         void *(*allocate)(size_t size)) {
+  assert(count > 0);
   RankWork work;
-  work.Run = run;
-  work.Low = low;
-  work.Offsets = (uint32_t *)run->Settings.Allocate(count * sizeof(uint32_t));
-  work.Chunks = (uint64_t *)run->Settings.Allocate(count * sizeof(uint64_t));
-  work.SpareOffsets = (uint32_t *)run->Settings.Allocate(count * sizeof(uint32_t));
-  work.SpareChunks = (uint64_t *)run->Settings.Allocate(count * sizeof(uint64_t));
+  work.Keys = keys;
+  work.Offsets = (uint32_t *)allocate(count * sizeof(uint32_t));
+  work.Chunks = (uint64_t *)allocate(count * sizeof(uint64_t));
+  work.SpareOffsets = (uint32_t *)allocate(count * sizeof(uint32_t));
+  work.SpareChunks = (uint64_t *)allocate(count * sizeof(uint64_t));
   work.Ranks = ranks;
   work.NextRank = 1;
   SortFlag room =
       work.Offsets != NULL && work.Chunks != NULL && work.SpareOffsets != NULL && work.SpareChunks != NULL;
-  if (room) {
-    size_t ranked = TakeLinesToRank(&work, count);
-    ChunkLevel level;
-    if (KeyLevel(run, 1, &level) || KeyLevel(run, 2, &level))
-      RankGroup(&work, 0, ranked, &level);
-    else
-      for (size_t x = 0; x < count; x++) ranks[x] = 1;  // no key: every line equal
-  }
+  SortFlag ranked = room && RankWithRoom(&work, count);
   free(work.Offsets);
   free(work.Chunks);
   free(work.SpareOffsets);
   free(work.SpareChunks);
-  return room;
+  return ranked;
 }

@@ -8,15 +8,17 @@
 #include <stdint.h>
 
 #include "../host/widths.h"
-#include "sortrun.h"
+#include "linecompare.h"
 
-// Sets ranks[x], for each of the count lines from low, to the line's rank
-// among them by CompareLines: 1 for the least, one more for each greater
-// line, the same for equal lines; 0 for a line that compares equal to every
-// line (CachedLineIsNeutral), which takes no part. Expects the run's key
-// cache, and lines that are neutral or compare transitively (each has its
-// key text or a number for every active key). Returns nonzero; 0 when the
-// standard heap has no room for the work.
-SortFlag RankLinesByKeys(const SortRun *run, SortIndex low, size_t count, uint32_t *ranks);
+// Sets ranks[x], for each of the count lines whose cached keys are `keys`
+// (from the first of them on), to the line's rank among them by
+// CompareLines: 1 for the least, one more for each greater line, the same
+// for equal lines; 0 for a line that compares equal to every line
+// (KeysAreNeutral), which takes no part. Takes its work from allocate.
+// Returns nonzero; 0 when some line compares with others intransitively (it
+// lacks its key text or number for one active key but not for every one),
+// or allocate has no room for the work.
+SortFlag RankLinesByKeys(const CachedKeys *keys, size_t count, uint32_t *ranks,
+                         void *(*allocate)(size_t size));
 
 #endif

@@ -2,6 +2,7 @@
 // by sorting the keys' bytes: for every pair of lines of a range, their ranks
 // must compare as the key cache compares the lines, and the ranks must run
 // from 1 without a gap.
+#include <cstdlib>
 #include <random>
 #include <string>
 #include <vector>
@@ -16,6 +17,13 @@ namespace {
 // The sort run whose key cache the tests rank from, with the default settings.
 const SortSettings kDefaults = DefaultSortSettings();
 SortRun testRun = StartSortRun(&kDefaults);
+
+// The cached keys of testRun's lines from line `low` on.
+CachedKeys KeysFrom(SortIndex low) {
+  auto from = [low](auto *entries) { return entries != nullptr ? entries + low : nullptr; };
+  return CachedKeys{from(testRun.KeySlices1), from(SortState.NumericKeys1), from(testRun.KeySlices2),
+                    from(SortState.NumericKeys2)};
+}
 
 using support::EngineTest;
 using support::Key;
@@ -175,7 +183,8 @@ TEST_F(OrderingRanksTest, RanksCompareAsTheLinesCompare) {
       // A range that does not begin at the first line.
       const SortIndex low = 7;
       std::vector<uint32_t> ranks(size.lines);
-      ASSERT_NE(RankLinesByKeys(&testRun, low, size.lines, ranks.data()), 0);
+      const CachedKeys keys = KeysFrom(low);
+      ASSERT_NE(RankLinesByKeys(&keys, size.lines, ranks.data(), malloc), 0);
       ExpectRanksOfTheOrder(low, ranks);
       ReleaseKeyCache(&testRun);
       ReleaseTables();
