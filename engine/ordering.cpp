@@ -21,6 +21,7 @@
 #include "ordering.h"
 
 #include <assert.h>
+#include <stdint.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -108,6 +109,36 @@ static void OrderTwoLines(const SortRun *run, SortIndex low, SortIndex high) {
   if (run->Steps.Compare(run, low, high) > 0) run->Steps.Swap(run, low, high);
 }
 
+// AddWastedScan's unit: a whole scan of a range.
+#define WASTE_PER_SCAN 256
+
+// Returns what a quicksort call's recent partitions wasted, in
+// WASTE_PER_SCAN-ths of a scan of the range, after one more: a partition of
+// low to high that left its pivot at `pivot` after `passes` passes, and that
+// split off less than one line in RANKED_UNBALANCED_SHARE, leaving nearly
+// all of the range to the next partition, adds the share of its lines
+// beyond what ranked passes would have cost (the run's RankedLinesPerPass
+// lines a pass); any other partition halves what was wasted before, as the
+// range it leaves is much shorter or ranked passes would cost it as much.
+static unsigned long AddWastedScan(const SortRun *run, unsigned long wasted, SortIndex low, SortIndex high,
+                                   SortIndex pivot, SortCount passes) {
+  unsigned long lines = (unsigned long)(high - low) + 1;
+  unsigned long smaller = (unsigned long)(pivot - low < high - pivot ? pivot - low : high - pivot);
+  unsigned long ranked = (unsigned long)passes * run->Settings.RankedLinesPerPass;
+  if (smaller * RANKED_UNBALANCED_SHARE >= lines || ranked >= lines) return wasted / 2;
+  return wasted + (unsigned long)((uint64_t)(lines - ranked) * WASTE_PER_SCAN / lines);
+}
+
+// Returns nonzero when a quicksort call should rank what is left of its
+// range, low to high: no range is ranked yet, the range is long enough, and
+// the call's recent partitions have `wasted` (in WASTE_PER_SCAN-ths of a
+// scan of the range, AddWastedScan) as many scans as RankedRankingCost.
+static SortFlag WorthRanking(const SortRun *run, SortIndex low, SortIndex high, unsigned long wasted) {
+  unsigned long lines = (unsigned long)(high - low) + 1;
+  return !run->RankedRangeHeld && lines >= run->Settings.RankedMinimumLines &&
+         wasted >= (unsigned long)run->Settings.RankedRankingCost * WASTE_PER_SCAN;
+}
+
 // QuickSortLines within a run.
 static void SortRange(SortRun *run, SortIndex low, SortIndex high, SortDepth depth) {
   ShowSortProgress(low, high, depth);
@@ -119,7 +150,10 @@ static void SortRange(SortRun *run, SortIndex low, SortIndex high, SortDepth dep
       break;
     }
     if (!run->RankedRangeHeld && FinishPredictableRange(run, low, high, depth)) break;
-    if (RankWhenWorthIt(run, low, high, &wasted)) ranking = 1;
+    if (WorthRanking(run, low, high, wasted)) {
+      ranking = EnterRankedRange(run, low, high);
+      wasted = 0;
+    }
     SortIndex pivot;
     if (run->RankedRangeHeld) {
       pivot = PartitionRankedLines(run, low, high);

@@ -49,20 +49,21 @@
 //   line across the place where the pivot ends, and the smaller part bounds
 //   what a partition can exchange), and it makes at most n partitions: so a
 //   sort whose long ranges are ranked costs O(n log^2 n) on every input.
-// - A quicksort call ranks what is left of its range once its recent
-//   partitions, each leaving nearly all of the range to the next one (they
-//   split off less than a sixteenth), have scanned RankedRankingCost times
-//   its lines beyond what ranked passes would have cost: a range that keeps
-//   being partitioned whole will go on being partitioned whole, and repays
-//   the ranking many times. A partition that splits off more shortens what
-//   is left, and with it what the ranks could save, and so does one whose
-//   passes are so many that ranked passes would cost as much as its scan:
-//   each halves what was counted before. (An organ pipe alternates the two,
-//   and its partitions in blocks cost less than ranked ones; a few random
-//   lines at the end of a sorted file make balanced partitions with few
-//   passes, and are not worth ranking either.) Every call inside a ranked
-//   range partitions over the same tree, each over its own span of it, and
-//   the ranks are freed when the call that ranked the range ends.
+// - A quicksort call (ordering.cpp, which keeps the count) ranks what is left
+//   of its range once its recent partitions, each leaving nearly all of the
+//   range to the next one (they split off less than a sixteenth), have
+//   scanned RankedRankingCost times its lines beyond what ranked passes would
+//   have cost: a range that keeps being partitioned whole will go on being
+//   partitioned whole, and repays the ranking many times. A partition that
+//   splits off more shortens what is left, and with it what the ranks could
+//   save, and so does one whose passes are so many that ranked passes would
+//   cost as much as its scan: each halves what was counted before. (An organ
+//   pipe alternates the two, and its partitions in blocks cost less than
+//   ranked ones; a few random lines at the end of a sorted file make balanced
+//   partitions with few passes, and are not worth ranking either.) Every call
+//   inside a ranked range partitions over the same tree, each over its own
+//   span of it, and the ranks are freed when the call that ranked the range
+//   ends.
 //
 // Without the ranks, 100,000 lines in descending pairs took about 7 s
 // instead of 25 ms, and in noisy groups with ties about 3 s instead of 14 ms.
@@ -77,15 +78,6 @@
 #include "sortprogress.h"
 #include "rankorder.h"
 #include "tuning.h"
-
-unsigned long AddWastedScan(const SortRun *run, unsigned long wasted, SortIndex low, SortIndex high,
-                            SortIndex pivot, SortCount passes) {
-  unsigned long lines = (unsigned long)(high - low) + 1;
-  unsigned long smaller = (unsigned long)(pivot - low < high - pivot ? pivot - low : high - pivot);
-  unsigned long ranked = (unsigned long)passes * run->Settings.RankedLinesPerPass;
-  if (smaller * RANKED_UNBALANCED_SHARE >= lines || ranked >= lines) return wasted / 2;
-  return wasted + (unsigned long)((uint64_t)(lines - ranked) * WASTE_PER_SCAN / lines);
-}
 
 // Returns the leaf of the rank tree that holds line x's rank.
 static size_t LeafOf(const SortRun *run, SortIndex x) {
@@ -294,9 +286,7 @@ static SortFlag RankLines(SortRun *run, SortIndex low, size_t count) {
   return ranked;
 }
 
-// Ranks the lines low to high and holds the range, as RankWhenWorthIt does
-// when the range is worth it. Returns nonzero when the range is held.
-static SortFlag EnterRankedRange(SortRun *run, SortIndex low, SortIndex high) {
+SortFlag EnterRankedRange(SortRun *run, SortIndex low, SortIndex high) {
   assert(!run->RankedRangeHeld && high - low >= 2);
   if (!run->KeyCacheHeld) return 0;
   size_t count = (size_t)(high - low) + 1;
@@ -331,20 +321,4 @@ void LeaveRankedRange(SortRun *run) {
   run->RankLeafCount = 0;
   run->RankedRangeHeld = 0;
   run->Steps = CachedSteps();
-}
-
-// Returns nonzero when a quicksort call should rank what is left of its
-// range, low to high: no range is ranked yet, the range is long enough, and
-// the call's recent partitions have `wasted` (in WASTE_PER_SCAN-ths of a
-// scan of the range, AddWastedScan) as many scans as RankedRankingCost.
-static SortFlag WorthRanking(const SortRun *run, SortIndex low, SortIndex high, unsigned long wasted) {
-  unsigned long lines = (unsigned long)(high - low) + 1;
-  return !run->RankedRangeHeld && lines >= run->Settings.RankedMinimumLines &&
-         wasted >= (unsigned long)run->Settings.RankedRankingCost * WASTE_PER_SCAN;
-}
-
-SortFlag RankWhenWorthIt(SortRun *run, SortIndex low, SortIndex high, unsigned long *wasted) {
-  if (!WorthRanking(run, low, high, *wasted)) return 0;
-  *wasted = 0;
-  return EnterRankedRange(run, low, high);
 }

@@ -16,7 +16,7 @@
 // A partition leaves nearly all of its range to the next one when its
 // smaller part holds less than one line in this many: ranking costs about
 // 20 scans of a range, and a call whose partitions split off a share s of
-// its range each scans it about 1/s times (rankedranges.cpp).
+// its range each scans it about 1/s times (ordering.cpp).
 #define RANKED_UNBALANCED_SHARE 16
 // Lines a linear scan passes for the cost of one ranked pass: a ranked
 // partition whose passes come this close together scans the rest of the way
