@@ -2,6 +2,7 @@
 // by sorting the keys' bytes: for every pair of lines of a range, their ranks
 // must compare as the key cache compares the lines, and the ranks must run
 // from 1 without a gap.
+#include <cstdio>
 #include <cstdlib>
 #include <random>
 #include <string>
@@ -190,6 +191,32 @@ TEST_F(OrderingRanksTest, RanksCompareAsTheLinesCompare) {
       ReleaseTables();
       if (HasFailure()) return;
     }
+  }
+}
+
+// Distinct keys in descending order, so that each line is a run in order of
+// its own: 4,096 runs are the most the ranking merges, 4,097 go to the radix
+// sort, and finding that they are one too many must not write past the
+// starts of the runs it merges.
+TEST_F(OrderingRanksTest, RanksOfAsManyRunsAsAreMergedAndOneMore) {
+  for (size_t count : {4096, 4097}) {
+    SCOPED_TRACE(std::to_string(count) + " runs of one line");
+    std::vector<std::string> lines;
+    for (size_t k = count; k > 0; k--) {
+      char text[16];
+      std::snprintf(text, sizeof text, "%05zu", k);
+      lines.push_back(text);
+    }
+    UseLines(lines);
+    UseKeys(Key(1, 5), NoKey(), false);
+    ASSERT_NE(BuildKeyCache(&testRun), 0);
+    std::vector<uint32_t> ranks(count);
+    const CachedKeys keys = KeysFrom(0);
+    ASSERT_NE(RankLinesByKeys(&keys, count, ranks.data(), malloc), 0);
+    ExpectRanksOfTheOrder(0, ranks);
+    ReleaseKeyCache(&testRun);
+    ReleaseTables();
+    if (HasFailure()) return;
   }
 }
 
