@@ -123,15 +123,6 @@ static inline SortFlag CachedLineHasKey(SortIndex x, const KeySpec *key, const K
   return slices[x].Text != NULL;
 }
 
-// Returns nonzero when line x compares transitively with every other line:
-// it has a key text for each active text key and a number for each active
-// numeric key. Expects the cache.
-static inline SortFlag CachedLineIsComparable(const SortRun *run, SortIndex x) {
-  assert(run->KeyCacheHeld);
-  return CachedLineHasKey(x, &SortState.Key1, run->KeySlices1, SortState.NumericKeys1) &&
-         CachedLineHasKey(x, &SortState.Key2, run->KeySlices2, SortState.NumericKeys2);
-}
-
 // The cached keys of some lines, from the first of them on: each key's
 // slices, of a text key, or its numbers, of a numeric key; null for a key
 // that is off.
@@ -143,10 +134,19 @@ struct CachedKeys {
 };
 
 // Returns nonzero when line x of keys compares transitively with every
-// other line: CachedLineIsComparable of its keys.
+// other line: it has a key text for each active text key and a number for
+// each active numeric key.
 static inline SortFlag KeysAreComparable(const CachedKeys *keys, SortIndex x) {
   return CachedLineHasKey(x, &SortState.Key1, keys->Slices1, keys->Values1) &&
          CachedLineHasKey(x, &SortState.Key2, keys->Slices2, keys->Values2);
+}
+
+// Returns nonzero when line x of a run compares transitively with every
+// other line (KeysAreComparable). Expects the cache.
+static inline SortFlag CachedLineIsComparable(const SortRun *run, SortIndex x) {
+  assert(run->KeyCacheHeld);
+  CachedKeys keys = {run->KeySlices1, SortState.NumericKeys1, run->KeySlices2, SortState.NumericKeys2};
+  return KeysAreComparable(&keys, x);
 }
 
 // Returns nonzero when line x of keys compares equal to every line: some key
