@@ -155,7 +155,7 @@ set_source_files_properties(${LINARR_RUNNER_MAIN} PROPERTIES COMPILE_DEFINITIONS
 # which the compiler takes as matching every function type.
 set_source_files_properties(${LINARR_RUNNER_SOURCES} ${LINARR_RUNNER_MAIN} PROPERTIES COMPILE_OPTIONS
                                                                                      -Wno-cast-function-type)
-target_link_libraries(hostapi PRIVATE user32 gdi32 comdlg32 kernel32)
+target_link_libraries(hostapi PRIVATE user32 gdi32 comdlg32 advapi32 kernel32)
 target_link_options(hostapi PRIVATE ${LINARR_WIN32_LINK_OPTIONS})
 set_property(TARGET hostapi APPEND PROPERTY LINK_DEPENDS ${LINARR_HOSTAPI_BUILD_DEF})
 

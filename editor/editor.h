@@ -121,21 +121,23 @@ std::pair<int, int> Cursor(int buffer);
 std::string LoadFile(const std::string &path);
 // The same, with the buffer's name given.
 std::string LoadFile(const std::string &path, const std::string &name);
-// What a save did besides writing the file, for the one who saved.
+// How a save wrote the file, for the one who saved (see filereplace.h).
 struct SaveNote {
-  // The other names of a file that had hard links: they keep the old text,
-  // as the save gives this name a new file (0 when it had none).
-  unsigned otherLinks = 0;
+  // The file was written in place, its old text kept in a private copy on
+  // the disk until the new text was whole: a rename would have lost one of
+  // its other hard links, its owner or an attribute, or its folder may not
+  // be written. false: a temporary file took the file's place.
+  bool inPlace = false;
 };
 // Writes the current buffer to a file: its byte-order mark if it was loaded
 // with one, then each line with its own line end. A file loaded and saved
-// unchanged gets the same bytes. The text goes into a temporary file beside
-// the file, which replaces the file in one step once it is flushed to the
-// disk, so a save that fails (no room, no right, a failed write) leaves the
-// file as it was and no temporary file behind. A symbolic link is followed
-// (its target is saved, the link stays); the file's permission bits (on
-// Windows its attributes) are kept; a file the saver may not write is
-// refused. Returns "" or the reason, naming the file and what the system said.
+// unchanged gets the same bytes. The file stays the same file: its owner,
+// permissions, extended attributes (on Windows its attributes, ACLs and
+// streams) and hard links are kept, and a symbolic link stays a link with
+// its target saved; a link that leads nowhere and a file the saver may not
+// write are refused. A save that fails (no room, no right, a failed write)
+// leaves the file as it was and no temporary file behind. Returns "" or the
+// reason, naming the file and what the system said.
 std::string SaveFile(const std::string &path);
 std::string SaveFile(const std::string &path, SaveNote &note);
 // Whether the file at path exists and may not be written: natively, the
@@ -191,15 +193,19 @@ void FailAllocNth(int n);
 void FailAllocOver(size_t bytes);
 // The next registration for `event` returns 0, once.
 void FailRegister(int event);
-// The steps of a save, each of which the system can refuse: making the
-// temporary file beside the file, giving it the file's permission bits (on
-// Windows its attributes), writing the text, flushing it to the disk, and
-// putting it in the file's place.
-enum class SaveStep { Create, Mode, Write, Flush, Replace };
+// The steps of a save, each of which the system can refuse. Through a
+// rename: making the temporary file beside the file (Create), giving it the
+// file's owner and permissions (Mode), writing the text (Write), flushing it
+// (Flush), and putting it in the file's place (Replace). In place: making the
+// copy of the old text (Create), filling and flushing it (Backup), writing
+// (Write) and flushing (Flush) the file; Restore fails the write and then the
+// putting back of the old text, so that the copy is kept.
+enum class SaveStep { Create, Mode, Backup, Write, Flush, Replace, Restore };
 // The next save fails at that step, once, with the error the system gives
 // for such a failure (no right, no room, an input/output error ...).
 void FailSave(SaveStep step);
-// The step a scenario names: "create", "mode", "write", "flush" or "replace".
+// The step a scenario names: "create", "mode", "backup", "write", "flush",
+// "replace" or "restore".
 std::optional<SaveStep> SaveStepNamed(const std::string &name);
 
 // ---- Transcript and events -------------------------------------------------------

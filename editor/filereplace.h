@@ -1,8 +1,9 @@
-// Replacing a file's contents so that a failed save never tears it: the new
-// bytes go into a temporary file beside the file, are flushed to the disk,
-// and only then take the file's place in one step (rename natively,
-// MoveFileEx with write-through on Windows). Until that step the file is
-// untouched; after it the file holds the whole new text.
+// Replacing a file's contents so that a save never tears the file nor makes
+// it another file: natively (filereplace_posix.cpp) a save goes through a
+// rename where that keeps everything the file is, and otherwise writes the
+// file in place with a private copy of its old text on the disk; in the
+// Windows build (filereplace_windows.cpp) a file that exists is always
+// written in place so. What both share is in savesteps.h.
 //
 // This is the editor core's one piece that talks to the file system beyond
 // plain reading; it is separate so that the rest stays portable.
@@ -24,11 +25,15 @@ using TextProducer = std::function<void(const std::function<bool(std::string_vie
 
 // Replaces the contents of the file at path with what produce writes, or
 // makes the file when there is none. A symbolic link is followed: its target
-// gets the new text and the link stays a link. The new file keeps the old
-// one's permission bits (on Windows its attributes). A file the saver may not
-// write (read-only) is refused. Returns "" or the reason, naming the file and
-// what the system said; on any failure the file is as it was and the
-// temporary file is gone. `fail` makes that step fail as the system would.
+// gets the new text and the link stays a link; one that leads nowhere is
+// refused, as is a file the saver may not write. The file keeps its owner,
+// permissions, extended attributes and hard links (on Windows its
+// attributes, ACLs and streams), and nobody reads the new text at any moment
+// who may not read the old. note says which way the file was written.
+// Returns "" or the reason, naming the file and what the system said; on any
+// failure the file is as it was and no file of the save's is left, but for
+// the copy of the old text when it could not be put back (the reason names
+// it). `fail` makes that step fail as the system would.
 std::string ReplaceFileContents(const std::string &path, const TextProducer &produce,
                                 std::optional<SaveStep> fail, SaveNote &note);
 

@@ -223,11 +223,10 @@ bool FileIsReadOnly(const std::string &path) { return detail::ReadOnlyFile(path)
 void FailSave(SaveStep step) { detail::State().failSave = step; }
 
 std::optional<SaveStep> SaveStepNamed(const std::string &name) {
-  static const std::pair<const char *, SaveStep> steps[] = {{"create", SaveStep::Create},
-                                                            {"mode", SaveStep::Mode},
-                                                            {"write", SaveStep::Write},
-                                                            {"flush", SaveStep::Flush},
-                                                            {"replace", SaveStep::Replace}};
+  static const std::pair<const char *, SaveStep> steps[] = {
+      {"create", SaveStep::Create},  {"mode", SaveStep::Mode},   {"backup", SaveStep::Backup},
+      {"write", SaveStep::Write},    {"flush", SaveStep::Flush}, {"replace", SaveStep::Replace},
+      {"restore", SaveStep::Restore}};
   for (const auto &[text, step] : steps)
     if (name == text) return step;
   return std::nullopt;

@@ -18,10 +18,11 @@ demo_packages=(cmake make g++ g++-multilib)
 # The rest of the test command: GoogleTest and Google Benchmark for -m32, the
 # mingw cross build and Wine with a virtual display and picture tools, clang
 # for the fuzzers, clang-format for the layout check, valgrind with the i386
-# debug symbols it needs, and the small tools the scripts use.
+# debug symbols it needs, setfacl and setfattr for the save checks, and the
+# small tools the scripts use.
 test_packages=(libgtest-dev:i386 libbenchmark-dev:i386
   g++-mingw-w64-i686 binutils-mingw-w64-i686 wine wine32:i386 fonts-wine xvfb x11-apps xdotool imagemagick
-  clang libclang-rt-14-dev clang-format valgrind libc6-dbg:i386 python3 coreutils locales time)
+  clang libclang-rt-14-dev clang-format valgrind libc6-dbg:i386 acl attr python3 coreutils locales time)
 
 need=${1:-all}
 case "$need" in

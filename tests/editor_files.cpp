@@ -1,8 +1,10 @@
 // Loading files into buffers and saving them: each line's own line end, a
 // last line without a line end, a byte-order mark, and files with NUL bytes
-// refused; a save that fails at any step leaves the file as it was.
+// refused; a save that fails at any step leaves the file as it was, and one
+// that works keeps what the file is besides its bytes.
 // (tests/save_check.sh saves onto a full disk and through links with linhost.)
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,6 +15,7 @@
 
 #include "support/testfiles.h"
 #include "support/editor_fixture.h"
+#include "filereplace.h"
 
 namespace {
 
@@ -221,34 +224,77 @@ struct StepCase {
   const char *says;
 };
 
+// Makes the file a save must keep, with the old text and mode 0604, in a
+// folder of its own; `linked` gives it a second name, which makes the save
+// write it in place. Returns the folder.
+static std::string KeptFile(const std::string &name, bool linked) {
+  std::string folder = TestFilePath(name);
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  std::ofstream(folder + "/kept.txt", std::ios::binary) << "the old text\r\n";
+  chmod((folder + "/kept.txt").c_str(), 0604);
+  if (linked) std::filesystem::create_hard_link(folder + "/kept.txt", folder + "/other.txt");
+  return folder;
+}
+
 TEST_F(EditorFiles, ASaveThatFailsAtAnyStepLeavesTheFileAndNoTemporaryFile) {
-  const StepCase cases[] = {
+  const StepCase throughRename[] = {
       {editor::SaveStep::Create, "making a temporary file beside it: Permission denied"},
-      {editor::SaveStep::Mode, "giving the new text the file's permissions: Operation not permitted"},
+      {editor::SaveStep::Mode,
+       "giving the new text the file's owner and permissions: Operation not permitted"},
       {editor::SaveStep::Write, "writing the text: No space left on device"},
       {editor::SaveStep::Flush, "flushing the text to the disk: Input/output error"},
       {editor::SaveStep::Replace, "putting the new text in the file's place: Device or resource busy"},
   };
-  std::string folder = TestFilePath("editor_files_steps");
-  std::filesystem::create_directories(folder);
-  std::string path = folder + "/kept.txt";
-  std::ofstream(path, std::ios::binary) << "the old text\r\n";
-  chmod(path.c_str(), 0604);
+  const StepCase inPlace[] = {
+      {editor::SaveStep::Create, "making a temporary file beside it: Permission denied"},
+      {editor::SaveStep::Backup, "keeping a copy of its old text: No space left on device"},
+      {editor::SaveStep::Write, "writing the text: No space left on device"},
+      {editor::SaveStep::Flush, "flushing the text to the disk: Input/output error"},
+  };
   // Three megabytes: the text is written in several chunks.
   editor::NewBuffer("new", Lines(30000, std::string(99, 'n')));
-  for (const StepCase &c : cases) {
-    editor::FailSave(c.step);
-    std::string error = editor::SaveFile(path);
-    EXPECT_EQ(error, "cannot save " + path + ": " + c.says + "; the file is as it was");
-    EXPECT_EQ(ReadBack(path), "the old text\r\n") << c.says;
-    EXPECT_EQ(ModeOf(path), 0604u) << c.says;
-    EXPECT_EQ(FolderNames(folder), Lines{"kept.txt"}) << c.says;
+  for (bool linked : {false, true}) {
+    std::string folder = KeptFile("editor_files_steps", linked);
+    std::string path = folder + "/kept.txt";
+    Lines names = FolderNames(folder);
+    for (const StepCase &c :
+         linked ? std::vector<StepCase>(std::begin(inPlace), std::end(inPlace))
+                : std::vector<StepCase>(std::begin(throughRename), std::end(throughRename))) {
+      editor::FailSave(c.step);
+      std::string error = editor::SaveFile(path);
+      EXPECT_EQ(error, "cannot save " + path + ": " + c.says + "; the file is as it was");
+      for (const std::string &name : names)
+        EXPECT_EQ(ReadBack(folder + "/" + name), "the old text\r\n") << c.says;
+      EXPECT_EQ(ModeOf(path), 0604u) << c.says;
+      EXPECT_EQ(FolderNames(folder), names) << c.says;
+    }
+    // Each fault was spent by its save: the next one writes the text under
+    // every name, mode kept.
+    editor::SaveNote note;
+    ASSERT_EQ(editor::SaveFile(path, note), "");
+    EXPECT_EQ(note.inPlace, linked);
+    for (const std::string &name : names)
+      EXPECT_EQ(ReadBack(folder + "/" + name), editor::FileBytes(editor::CurrentBuffer()));
+    EXPECT_EQ(ModeOf(path), 0604u);
+    EXPECT_EQ(FolderNames(folder), names);
   }
-  // Each fault was spent by its save: the next one writes the text, mode kept.
-  ASSERT_EQ(editor::SaveFile(path), "");
-  EXPECT_EQ(ReadBack(path), editor::FileBytes(editor::CurrentBuffer()));
-  EXPECT_EQ(ModeOf(path), 0604u);
-  EXPECT_EQ(FolderNames(folder), Lines{"kept.txt"});
+}
+
+TEST_F(EditorFiles, AWriteInPlaceThatCannotPutTheOldTextBackKeepsItsCopyAndNamesIt) {
+  std::string folder = KeptFile("editor_files_restore", true);
+  std::string path = folder + "/kept.txt";
+  editor::NewBuffer("new", Lines(30000, std::string(99, 'n')));
+  editor::FailSave(editor::SaveStep::Restore);
+  std::string error = editor::SaveFile(path);
+  std::string says = "cannot save " + path +
+                     ": writing the text: No space left on device; its old text could not be put back "
+                     "(Input/output error) and is kept whole in ";
+  ASSERT_EQ(error.substr(0, says.size()), says);
+  std::string copy = error.substr(says.size());
+  EXPECT_EQ(ReadBack(copy), "the old text\r\n");
+  EXPECT_EQ(ModeOf(copy), 0600u);
+  EXPECT_EQ(FolderNames(folder), (Lines{std::filesystem::path(copy).filename(), "kept.txt", "other.txt"}));
 }
 
 TEST_F(EditorFiles, ANewFileGetsTheModeTheUmaskLeaves) {
@@ -310,29 +356,140 @@ TEST_F(EditorFiles, SavesRefusedBeforeWritingMakeNothing) {
   EXPECT_EQ(editor::FileIsReadOnly(TestFilePath("editor_files_refused_folder")), false);
 }
 
-TEST_F(EditorFiles, ASymbolicLinkIsSavedThroughAndAHardLinkKeepsTheOldTextUnderItsOtherName) {
-  std::string folder = TestFilePath("editor_files_links");
-  std::filesystem::remove_all(folder);
-  std::filesystem::create_directories(folder + "/real");
-  std::ofstream(folder + "/real/target.txt") << "old";
-  chmod((folder + "/real/target.txt").c_str(), 0600);
-  std::filesystem::create_symlink("real/target.txt", folder + "/link.txt");
-  editor::NewBuffer("new", {"new"});
+// What a file is besides its bytes, which a save must keep.
+struct FileFacts {
+  unsigned mode = 0;
+  uid_t owner = 0;
+  gid_t group = 0;
+  std::string note;  // its extended attribute user.linarr.note, or ""
+  bool operator==(const FileFacts &other) const {
+    return mode == other.mode && owner == other.owner && group == other.group && note == other.note;
+  }
+};
+
+static FileFacts FactsOf(const std::string &path) {
+  struct stat file {};
+  EXPECT_EQ(stat(path.c_str(), &file), 0) << path;
+  FileFacts facts{static_cast<unsigned>(file.st_mode & 07777), file.st_uid, file.st_gid, ""};
+  char value[64] = "";
+  ssize_t size = getxattr(path.c_str(), "user.linarr.note", value, sizeof value);
+  if (size > 0) facts.note.assign(value, static_cast<size_t>(size));
+  return facts;
+}
+
+// A file a save must keep: how it is made (returns the path saved to, and
+// names the other paths that must show the new text too), and whether the
+// save goes in place.
+struct KeptCase {
+  const char *name;
+  std::function<std::string(const std::string &folder, Lines &alsoNew)> setUp;
+  bool inPlace;
+};
+
+// Makes folder/name holding "old" with mode bits mode; returns its path.
+static std::string OldFile(const std::string &folder, const std::string &name, mode_t mode) {
+  std::string path = folder + "/" + name;
+  std::ofstream(path, std::ios::binary) << "old";
+  chmod(path.c_str(), mode);
+  return path;
+}
+
+// Every file of the folder but those named: while a save writes, none may
+// let anyone read it who may not read the old file (old): it is private
+// (no bits for group and others), or has the old file's owner, group and mode.
+static void ExpectNoneReadableByOthers(const std::string &folder, const Lines &known, const FileFacts &old) {
+  for (const std::string &name : FolderNames(folder)) {
+    if (std::find(known.begin(), known.end(), name) != known.end()) continue;
+    FileFacts facts = FactsOf(folder + "/" + name);
+    bool asTheOld = facts.mode == old.mode && facts.owner == old.owner && facts.group == old.group;
+    EXPECT_TRUE((facts.mode & 077) == 0 || asTheOld) << name << " has mode " << std::oct << facts.mode;
+  }
+}
+
+TEST_F(EditorFiles, ASaveKeepsWhatTheFileIsAndNobodyReadsTheNewTextWhoCouldNotReadTheOld) {
+  std::vector<KeptCase> cases = {
+      {"private", [](const std::string &f, Lines &) { return OldFile(f, "a.txt", 0600); }, false},
+      {"group", [](const std::string &f, Lines &) { return OldFile(f, "a.txt", 0640); }, false},
+      {"program", [](const std::string &f, Lines &) { return OldFile(f, "a.sh", 04755); }, false},
+      {"attribute",
+       [](const std::string &f, Lines &) {
+         std::string path = OldFile(f, "a.txt", 0644);
+         setxattr(path.c_str(), "user.linarr.note", "kept", 4, 0);
+         return path;
+       },
+       false},
+      {"hard links",
+       [](const std::string &f, Lines &alsoNew) {
+         std::string path = OldFile(f, "a.txt", 0640);
+         std::filesystem::create_hard_link(path, f + "/b.txt");
+         alsoNew.push_back(f + "/b.txt");
+         return path;
+       },
+       true},
+      {"symbolic link",
+       [](const std::string &f, Lines &alsoNew) {
+         std::filesystem::create_directories(f + "/real");
+         alsoNew.push_back(OldFile(f, "real/target.txt", 0600));
+         std::filesystem::create_symlink("real/target.txt", f + "/link.txt");
+         return f + "/link.txt";
+       },
+       false},
+      {"longest name", [](const std::string &f, Lines &) { return OldFile(f, std::string(255, 'n'), 0600); },
+       false},
+  };
+  // Only root may give a file away, so only root can save another's file
+  // through a rename; anyone may set a group he belongs to.
+  if (geteuid() == 0)
+    cases.push_back({"another's file",
+                     [](const std::string &f, Lines &) {
+                       std::string path = OldFile(f, "a.txt", 0660);
+                       EXPECT_EQ(chown(path.c_str(), 65534, 65534), 0);
+                       return path;
+                     },
+                     false});
+  for (const KeptCase &c : cases) {
+    std::string folder = TestFilePath(std::string("editor_files_kept_") + c.name);
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    Lines alsoNew;
+    std::string path = c.setUp(folder, alsoNew);
+    std::string real = std::filesystem::canonical(path);
+    FileFacts old = FactsOf(real);
+    Lines known = FolderNames(folder);
+    // The writer looks into the folder before each chunk it writes.
+    auto produce = [&](const std::function<bool(std::string_view)> &write) {
+      ExpectNoneReadableByOthers(std::filesystem::path(real).parent_path(), known, old);
+      write("new ");
+      ExpectNoneReadableByOthers(std::filesystem::path(real).parent_path(), known, old);
+      write("text");
+    };
+    editor::SaveNote note;
+    ASSERT_EQ(editor::detail::ReplaceFileContents(path, produce, std::nullopt, note), "") << c.name;
+    EXPECT_EQ(note.inPlace, c.inPlace) << c.name;
+    EXPECT_EQ(ReadBack(path), "new text") << c.name;
+    for (const std::string &other : alsoNew) EXPECT_EQ(ReadBack(other), "new text") << c.name;
+    EXPECT_TRUE(FactsOf(real) == old) << c.name << ": mode " << std::oct << FactsOf(real).mode;
+    EXPECT_EQ(FolderNames(folder), known) << c.name;
+  }
+}
+
+TEST_F(EditorFiles, AWriteInPlaceKeepsAPrivateCopyOfTheOldTextOnTheDiskUntilTheNewOneIsWhole) {
+  std::string folder = KeptFile("editor_files_copy", true);
+  std::string path = folder + "/kept.txt";
+  Lines copies;
+  auto produce = [&](const std::function<bool(std::string_view)> &write) {
+    for (const std::string &name : FolderNames(folder))
+      if (name != "kept.txt" && name != "other.txt") copies.push_back(folder + "/" + name);
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(ReadBack(copies[0]), "the old text\r\n");
+    EXPECT_EQ(ModeOf(copies[0]), 0600u);
+    write("new");
+  };
   editor::SaveNote note;
-  ASSERT_EQ(editor::SaveFile(folder + "/link.txt", note), "");
-  EXPECT_TRUE(std::filesystem::is_symlink(folder + "/link.txt"));
-  EXPECT_EQ(ReadBack(folder + "/real/target.txt"), "new\n");
-  EXPECT_EQ(ModeOf(folder + "/real/target.txt"), 0600u);
-  EXPECT_EQ(note.otherLinks, 0u);
-  std::filesystem::create_hard_link(folder + "/real/target.txt", folder + "/second.txt");
-  std::filesystem::create_hard_link(folder + "/real/target.txt", folder + "/third.txt");
-  editor::NewBuffer("newer", {"newer"});
-  ASSERT_EQ(editor::SaveFile(folder + "/second.txt", note), "");
-  EXPECT_EQ(note.otherLinks, 2u);
-  EXPECT_EQ(ReadBack(folder + "/second.txt"), "newer\n");
-  EXPECT_EQ(ReadBack(folder + "/third.txt"), "new\n");
-  EXPECT_EQ(ReadBack(folder + "/real/target.txt"), "new\n");
-  EXPECT_EQ(FolderNames(folder), (Lines{"link.txt", "real", "second.txt", "third.txt"}));
+  ASSERT_EQ(editor::detail::ReplaceFileContents(path, produce, std::nullopt, note), "");
+  EXPECT_TRUE(note.inPlace);
+  EXPECT_EQ(ReadBack(folder + "/other.txt"), "new");  // cut to the new length
+  EXPECT_EQ(FolderNames(folder), (Lines{"kept.txt", "other.txt"}));
 }
 
 TEST_F(EditorFiles, AMissingFileIsAnError) {

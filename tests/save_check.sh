@@ -1,25 +1,31 @@
 #!/usr/bin/env bash
-# A save that cannot complete leaves the file as it was: linhost saves a
-# buffer over a file
-#   1. with each step of the save made to fail in turn (`fail save STEP`);
+# A save keeps the file, and one that cannot complete leaves it as it was:
+# linhost saves a buffer over a file
+#   1. with each step of the save made to fail in turn (`fail save STEP`),
+#      both through a rename (a plain file, natively) and in place (a file
+#      with a second hard link, and every file under Windows);
 #   2. onto a full disk: a tmpfs of 64 KB, mounted here when the script may
 #      (as root), holding a file of 30,000 bytes that a 92,000-byte buffer is
 #      saved over; then a 20,000-byte buffer, which fits beside it, is saved;
-#   3. through a symbolic link, and over a file with a second hard link;
+#   3. through a symbolic link, one that leads nowhere, and over a file with
+#      a second hard link;
 #   4. over a read-only file (not natively as root, who may write any file);
+#   5. over files whose mode, owner, extended attributes and ACL must stay,
+#      and under the longest names the system allows;
+#   6. natively, over a file the saver may write in a folder he may not;
 # and checks that the file holds exactly its old bytes after each failure
 # (and its permission bits, natively), that linhost failed naming the file and
 # the system's reason, and that no temporary file is left in the folder; and
-# after each save that works, the new bytes, the mode kept, the link still a
-# link, the other hard link with the old text.
+# after each save that works, the new bytes under every name, the mode,
+# owner and attributes kept, the link still a link.
 #
 #   tests/save_check.sh LINHOST       natively (ctest runs it so)
 #
 # or sourced, for the Windows build: `save_checks RUNNER windows`, where
 # RUNNER is a command that plays the scenario it is given in the current
 # folder (tests/win32/run.sh passes one that runs linhost.exe under Wine).
-# Without a tmpfs (not root, or no right to mount) the full-disk case is
-# skipped with a line saying so, as is the read-only case natively as root.
+# A case that needs what this machine or user lacks (root for a tmpfs or
+# another's file, a second user, setfacl) is skipped with a line saying so.
 
 # Counts and reports a failed check.
 save_fail() {
@@ -73,42 +79,62 @@ save_lines() {
     tr ' ' "$3" >"$1"
 }
 
-# 1. Each step refused in turn: the file keeps its bytes and mode, no
-# temporary file stays, and the error gives the system's reason for it.
-save_each_step() {
-  local step status folder reason
-  declare -A reasons
+# The steps of a save and the system's words for an injected failure of
+# each; through a rename natively, in place on Windows and for a file with
+# other hard links.
+save_reasons() {
+  local way=$1
   if [ "$save_system" = windows ]; then
-    reasons=([create]="access|denied" [mode]="access|denied" [write]="space|disk" [flush]="write|device"
-             [replace]="process|used|sharing")
+    echo "create=access|denied backup=space|disk write=space|disk flush=write|device"
+  elif [ "$way" = rename ]; then
+    echo "create=permission.denied mode=not.permitted write=no.space flush=input/output replace=busy"
   else
-    reasons=([create]="permission denied" [mode]="not permitted" [write]="no space" [flush]="input/output"
-             [replace]="busy")
+    echo "create=permission.denied backup=no.space write=no.space flush=input/output"
   fi
-  for step in create mode write flush replace; do
-    save_case="fail save $step"
-    folder=$save_work/$step
-    mkdir -p "$folder"
-    save_lines "$folder/file.txt" 30 o
-    chmod 640 "$folder/file.txt"
-    cp -p "$folder/file.txt" "$save_work/$step.before"
-    save_lines "$save_work/$step.lines" 50 n
-    save_scenario "$save_work/$step.scn" "$save_work/$step.lines" "$step" "$step/file.txt"
-    status=0
-    save_play "$save_work/$step.scn" || status=$?
-    reason=${reasons[$step]}
-    save_expect_refused "$save_work/$step.scn" "$status" "$folder/file.txt" "$save_work/$step.before" \
-      "$save_mode_640" "$reason"
-    save_expect_only "$folder" file.txt
+}
+
+# 1. Each step refused in turn, for both ways of saving: the file keeps its
+# bytes and mode under every name, no temporary file stays, and the error
+# gives the system's reason for it.
+save_each_step() {
+  local way pair step reason status folder names
+  for way in rename in-place; do
+    for pair in $(save_reasons "$way"); do
+      step=${pair%%=*}
+      reason=${pair#*=}
+      save_case="fail save $step ($way)"
+      folder=$save_work/$way-$step
+      mkdir -p "$folder"
+      save_lines "$folder/file.txt" 30 o
+      chmod 640 "$folder/file.txt"
+      names="file.txt"
+      if [ "$way" = in-place ]; then
+        ln "$folder/file.txt" "$folder/other.txt"
+        names="file.txt other.txt"
+      fi
+      cp -p "$folder/file.txt" "$save_work/$way-$step.before"
+      save_lines "$save_work/$way-$step.lines" 50 n
+      save_scenario "$save_work/$way-$step.scn" "$save_work/$way-$step.lines" "$step" "$way-$step/file.txt"
+      status=0
+      save_play "$save_work/$way-$step.scn" || status=$?
+      save_expect_refused "$save_work/$way-$step.scn" "$status" "$folder/file.txt" "$save_work/$way-$step.before" \
+        "$save_mode_640" "${reason//./ }"
+      cmp -s "$folder/file.txt" "$folder/${names##* }" || save_fail "the other name has other bytes"
+      # shellcheck disable=SC2086 # the names have no blanks
+      save_expect_only "$folder" $names
+    done
+    # The fault is spent: the same save then works, and keeps the mode.
+    save_case="save after the faults ($way)"
+    save_scenario "$save_work/again.scn" "$save_work/$way-$step.lines" "" "$way-$step/file.txt"
+    save_play "$save_work/again.scn" || save_fail "linhost failed: $(cat "$save_work/again.scn.err")"
+    for name in $names; do
+      cmp -s "$folder/$name" "$save_work/$way-$step.lines" || save_fail "$name has not the new text"
+    done
+    [ -z "$save_mode_640" ] || [ "$(stat -c %a "$folder/file.txt")" = 640 ] ||
+      save_fail "the mode became $(stat -c %a "$folder/file.txt")"
+    # shellcheck disable=SC2086 # the names have no blanks
+    save_expect_only "$folder" $names
   done
-  # The fault is spent: the same save then works, and keeps the mode.
-  save_case="save after the faults"
-  save_scenario "$save_work/again.scn" "$save_work/replace.lines" "" "replace/file.txt"
-  save_play "$save_work/again.scn" || save_fail "linhost failed: $(cat "$save_work/again.scn.err")"
-  cmp -s "$save_work/replace/file.txt" "$save_work/replace.lines" || save_fail "the file has not the new text"
-  [ -z "$save_mode_640" ] || [ "$(stat -c %a "$save_work/replace/file.txt")" = 640 ] ||
-    save_fail "the mode became $(stat -c %a "$save_work/replace/file.txt")"
-  save_expect_only "$save_work/replace" file.txt
 }
 
 # 2. A disk that is full: the 92,000 bytes cannot be written, the 30,000 stay;
@@ -148,10 +174,10 @@ save_full_disk() {
 }
 
 # 3. A symbolic link is saved through: the target gets the text, the link
-# stays. A file with a second hard link is replaced under this name only:
-# the other name keeps the old text, which is how the save never tears it.
+# stays; one that leads nowhere is refused and stays as it was. A file with
+# a second hard link shows the new text under both names.
 save_links() {
-  local folder=$save_work/links
+  local folder=$save_work/links status
   mkdir -p "$folder/real"
   save_case="symbolic link"
   save_lines "$folder/real/target.txt" 10 o
@@ -163,14 +189,25 @@ save_links() {
   cmp -s "$folder/real/target.txt" "$save_work/links.lines" || save_fail "the link's target has not the new text"
   save_expect_only "$folder" link.txt real
   save_expect_only "$folder/real" target.txt
+  save_case="link that leads nowhere"
+  ln -s real/none.txt "$folder/nowhere.txt"
+  save_scenario "$save_work/nowhere.scn" "$save_work/links.lines" "" "links/nowhere.txt"
+  status=0
+  save_play "$save_work/nowhere.scn" || status=$?
+  [ "$status" -ne 0 ] || save_fail "linhost saved through a link that leads nowhere"
+  grep -qi "leads to no file" "$save_work/nowhere.scn.err" || save_fail "the error says: $(cat "$save_work/nowhere.scn.err")"
+  [ -L "$folder/nowhere.txt" ] || save_fail "the link is no longer a link"
+  save_expect_only "$folder" link.txt nowhere.txt real
+  save_expect_only "$folder/real" target.txt
+  rm "$folder/nowhere.txt"
   save_case="hard link"
   save_lines "$folder/one.txt" 10 o
   ln "$folder/one.txt" "$folder/two.txt"
-  cp "$folder/one.txt" "$save_work/links.before"
   save_scenario "$save_work/hardlink.scn" "$save_work/links.lines" "" "links/one.txt"
   save_play "$save_work/hardlink.scn" || save_fail "linhost failed: $(cat "$save_work/hardlink.scn.err")"
   cmp -s "$folder/one.txt" "$save_work/links.lines" || save_fail "the saved name has not the new text"
-  cmp -s "$folder/two.txt" "$save_work/links.before" || save_fail "the other name lost its text"
+  cmp -s "$folder/two.txt" "$save_work/links.lines" || save_fail "the other name has not the new text"
+  [ "$(stat -c %h "$folder/one.txt")" = 2 ] || save_fail "the file has $(stat -c %h "$folder/one.txt") name(s), not 2"
   save_expect_only "$folder" link.txt real one.txt two.txt
 }
 
@@ -195,6 +232,109 @@ save_read_only() {
   save_expect_only "$folder" file.txt
 }
 
+# What a file is besides its bytes, on one line: mode, owner, group, and
+# its extended attributes and ACL where the tools to read them are here.
+save_facts() {
+  stat -c '%a %U %G' "$1"
+  if command -v getfattr >/dev/null 2>&1; then getfattr --absolute-names -d -m '^user\.' "$1" 2>/dev/null; fi
+  if command -v getfacl >/dev/null 2>&1; then getfacl --absolute-names --omit-header "$1" 2>/dev/null; fi
+}
+
+# Saves the buffer of new lines over folder/name and expects the new text,
+# the same facts as before and no other file in the folder.
+save_expect_kept() {
+  local folder=$1 name=$2 before scenario=$save_work/kept.scn
+  before=$(save_facts "$folder/$name")
+  save_scenario "$scenario" "$save_work/kept.lines" "" "${folder#"$save_work"/}/$name"
+  save_play "$scenario" || save_fail "linhost failed: $(cat "$scenario.err")"
+  cmp -s "$folder/$name" "$save_work/kept.lines" || save_fail "the file has not the new text"
+  [ "$(save_facts "$folder/$name")" = "$before" ] ||
+    save_fail "the file was [$before], it is [$(save_facts "$folder/$name")]"
+  save_expect_only "$folder" "$name"
+}
+
+# 5. What the file is stays: its mode (natively and under Wine alike: the
+# Windows build writes a file in place), another user's file saved by root,
+# an extended attribute and an ACL; and a name of 255 bytes, ASCII and CJK,
+# can be saved.
+save_kept() {
+  local folder mode
+  save_lines "$save_work/kept.lines" 12 k
+  for mode in 600 640 755 4750; do
+    save_case="mode $mode"
+    folder=$save_work/kept-$mode
+    mkdir -p "$folder"
+    save_lines "$folder/file.txt" 10 o
+    chmod "$mode" "$folder/file.txt"
+    save_expect_kept "$folder" file.txt
+  done
+  save_case="another user's file"
+  if [ "$(id -u)" -eq 0 ]; then
+    folder=$save_work/kept-owner
+    mkdir -p "$folder"
+    save_lines "$folder/file.txt" 10 o
+    chown nobody:nogroup "$folder/file.txt"
+    chmod 664 "$folder/file.txt"
+    save_expect_kept "$folder" file.txt
+  else
+    echo "skip (saving, another user's file): only root may make one"
+  fi
+  save_case="extended attribute and ACL"
+  if command -v setfattr >/dev/null 2>&1 && command -v setfacl >/dev/null 2>&1; then
+    folder=$save_work/kept-attributes
+    mkdir -p "$folder"
+    save_lines "$folder/file.txt" 10 o
+    chmod 640 "$folder/file.txt"
+    setfattr -n user.linarr.note -v kept "$folder/file.txt"
+    setfacl -m u:nobody:r "$folder/file.txt"
+    save_expect_kept "$folder" file.txt
+  else
+    echo "skip (saving, extended attribute and ACL): setfattr and setfacl are not here"
+  fi
+  save_case="longest names"
+  folder=$save_work/kept-names
+  mkdir -p "$folder"
+  local ascii cjk
+  ascii=$(printf 'a%.0s' $(seq 251)).txt
+  cjk=$(printf '\xe6\x96\x87%.0s' $(seq 85))
+  for name in "$ascii" "$cjk"; do
+    rm -f "$folder"/*
+    save_lines "$folder/$name" 10 o
+    save_expect_kept "$folder" "$name"
+  done
+}
+
+# 6. A file the saver may write, in a folder he may not: natively it is
+# written in place (as another user when run as root, who may write any
+# folder), and the copy of its old text goes to the temporary folder.
+save_unwritable_folder() {
+  local folder=$save_work/locked-folder as=()
+  save_case="folder that may not be written"
+  if [ "$(id -u)" -eq 0 ]; then
+    if ! setpriv --reuid=nobody --regid=nogroup --clear-groups true 2>/dev/null ||
+       ! setpriv --reuid=nobody --regid=nogroup --clear-groups test -x "$save_linhost"; then
+      echo "skip (saving, folder that may not be written): nobody may not run $save_linhost here"
+      return 0
+    fi
+    as=(setpriv --reuid=nobody --regid=nogroup --clear-groups env TMPDIR="$save_work/nobody-tmp")
+    mkdir -p "$save_work/nobody-tmp"
+    chown nobody:nogroup "$save_work/nobody-tmp"
+  fi
+  mkdir -p "$folder"
+  save_lines "$folder/file.txt" 10 o
+  chmod 666 "$folder/file.txt"
+  chmod 555 "$folder"
+  save_lines "$save_work/folder.lines" 12 f
+  save_scenario "$save_work/folder.scn" "$save_work/folder.lines" "" "locked-folder/file.txt"
+  chmod 755 "$save_work"
+  (cd "$save_work" && "${as[@]}" "$save_linhost" folder.scn >folder.scn.out 2>folder.scn.err) ||
+    save_fail "linhost failed: $(cat "$save_work/folder.scn.err")"
+  cmp -s "$folder/file.txt" "$save_work/folder.lines" || save_fail "the file has not the new text"
+  [ "$(stat -c %a "$folder/file.txt")" = 666 ] || save_fail "the mode became $(stat -c %a "$folder/file.txt")"
+  save_expect_only "$folder" file.txt
+  chmod 755 "$folder"
+}
+
 # Runs every check with RUNNER ($1) on the system $2 (native or windows);
 # returns the number of failures.
 save_checks() {
@@ -209,12 +349,14 @@ save_checks() {
   save_full_disk
   save_links
   save_read_only
+  save_kept
+  [ "$save_system" = windows ] || save_unwritable_folder
   rm -rf "$save_work"
   if [ "$save_failures" -ne 0 ]; then
     echo "saving: $save_failures check(s) failed" >&2
     return 1
   fi
-  echo "saving: every step's failure, the full disk and the links kept the files as they must"
+  echo "saving: every step's failure, the full disk, the links, the modes, owners, attributes and names kept the files as they must"
 }
 
 if [ "${BASH_SOURCE[0]}" = "$0" ]; then
@@ -223,7 +365,7 @@ if [ "${BASH_SOURCE[0]}" = "$0" ]; then
     echo "usage: tests/save_check.sh LINHOST" >&2
     exit 2
   }
-  linhost=$(realpath "$1")
-  run_native() { "$linhost" "$@"; }
+  save_linhost=$(realpath "$1")
+  run_native() { "$save_linhost" "$@"; }
   save_checks run_native native
 fi

@@ -191,8 +191,7 @@ std::string AskFileName(const Frame &frame, bool saving, const std::string &fold
 bool SaveBufferAs(Frame &frame, int buffer, const std::string &path) {
   int current = editor::CurrentBuffer();
   EditorOp_HostSetCurrentBuffer(static_cast<HostHandle>(buffer));
-  editor::SaveNote note;
-  std::string error = editor::SaveFile(path, note);
+  std::string error = editor::SaveFile(path);
   EditorOp_HostSetCurrentBuffer(static_cast<HostHandle>(current));
   if (!error.empty()) {
     Ask(frame.window, "The file was not saved: " + error, MB_OK | MB_ICONERROR);
@@ -202,11 +201,7 @@ bool SaveBufferAs(Frame &frame, int buffer, const std::string &path) {
   if (view.path != path) editor::RenameBuffer(buffer, FileNameOf(path));
   view.path = path;
   editor::MarkSaved(buffer);
-  // The save gives a hard-linked file's name a file of its own.
-  std::string links = note.otherLinks == 0 ? ""
-                                           : "; the file's " + std::to_string(note.otherLinks) +
-                                                 " other hard link(s) keep the old text";
-  ShowMessage(frame, "Saved " + path + links, true);
+  ShowMessage(frame, "Saved " + path, true);
   return true;
 }
 
