@@ -43,6 +43,23 @@ std::string ErrorText(DWORD code) {
 // The text of the last error.
 std::string LastErrorText() { return ErrorText(GetLastError()); }
 
+// The path the wide calls take for a path in the ANSI code page: made whole
+// and given the "\\?\" prefix, so that a name of every length the system
+// allows can be saved, not only those of paths under MAX_PATH characters.
+std::wstring WidePath(const std::string &path) {
+  int size = MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, nullptr, 0);
+  std::wstring given(size > 0 ? static_cast<size_t>(size) : 1, L'\0');
+  MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, given.data(), size);
+  DWORD length = GetFullPathNameW(given.c_str(), 0, nullptr, nullptr);
+  if (length == 0) return given.c_str();
+  std::wstring whole(length, L'\0');
+  length = GetFullPathNameW(given.c_str(), length, whole.data(), nullptr);
+  whole.resize(length);
+  if (whole.rfind(L"\\\\?\\", 0) == 0 || whole.rfind(L"\\\\.\\", 0) == 0) return whole;
+  if (whole.rfind(L"\\\\", 0) == 0) return L"\\\\?\\UNC\\" + whole.substr(2);
+  return L"\\\\?\\" + whole;
+}
+
 // The last error, as the shared write loop keeps it.
 const SystemErrors kLastError = {[] { return static_cast<unsigned long>(GetLastError()); },
                                  [](unsigned long code) { SetLastError(static_cast<DWORD>(code)); }};
@@ -78,7 +95,7 @@ struct SaveFileHandle {
   HANDLE handle = INVALID_HANDLE_VALUE;
   ~SaveFileHandle() {
     if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
-    if (!path.empty()) DeleteFileA(path.c_str());
+    if (!path.empty()) DeleteFileW(WidePath(path).c_str());
   }
 };
 
@@ -116,27 +133,29 @@ bool MakePrivateSecurity(PrivateSecurity &security) {
          SetSecurityDescriptorControl(&security.descriptor, SE_DACL_PROTECTED, SE_DACL_PROTECTED);
 }
 
-// Whether the folder holds an entry called like path's file, even one that
-// the system cannot open (a symbolic link that leads nowhere).
-bool NameExists(const std::string &path) {
-  WIN32_FIND_DATAA found{};
-  HANDLE search = FindFirstFileA(path.c_str(), &found);
-  if (search == INVALID_HANDLE_VALUE) return false;
-  FindClose(search);
-  return true;
+// Whether something the system cannot open stands at path: a symbolic link
+// that leads nowhere, which a new file must not replace. A file made there
+// now is a new file of the save's own, gone again when it is closed.
+bool NameTaken(const std::string &path) {
+  HANDLE probe = CreateFileW(WidePath(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                             FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+  if (probe == INVALID_HANDLE_VALUE)
+    return GetLastError() == ERROR_FILE_EXISTS || GetLastError() == ERROR_ALREADY_EXISTS;
+  CloseHandle(probe);
+  return false;
 }
 
 // Finds whether a file is at path (a symbolic link is followed); returns ""
 // or why the save is refused: a link that leads nowhere, a folder, a
 // read-only file.
 std::string LookAtFile(const std::string &path, bool &existed) {
-  DWORD attributes = GetFileAttributesA(path.c_str());
+  DWORD attributes = GetFileAttributesW(WidePath(path).c_str());
   existed = attributes != INVALID_FILE_ATTRIBUTES;
   if (!existed) {
     DWORD error = GetLastError();
     if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND)
       return "cannot look at it (" + ErrorText(error) + ")";
-    if (NameExists(path)) return "the symbolic link leads to no file";
+    if (error == ERROR_FILE_NOT_FOUND && NameTaken(path)) return "the symbolic link leads to no file";
     return "";
   }
   if (attributes & FILE_ATTRIBUTE_DIRECTORY) return "it is not a plain file";
@@ -151,8 +170,8 @@ bool CreateTemporary(const std::string &folder, const std::string &name, SECURIT
                      SaveFileHandle &file) {
   for (int n = 1; n <= kTemporaryNames; n++) {
     std::string candidate = TemporaryName(folder, name, GetCurrentProcessId(), n);
-    HANDLE handle = CreateFileA(candidate.c_str(), GENERIC_READ | GENERIC_WRITE, 0, security, CREATE_NEW,
-                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE handle = CreateFileW(WidePath(candidate).c_str(), GENERIC_READ | GENERIC_WRITE, 0, security,
+                                CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle != INVALID_HANDLE_VALUE) {
       file.path = candidate;
       file.handle = handle;
@@ -214,7 +233,7 @@ std::string SaveNewFile(const std::string &path, const TextProducer &produce, st
   if (Injected(fail, SaveStep::Flush) || !FlushFileBuffers(temporary.handle)) return fails(SaveStep::Flush);
   CloseHandle(std::exchange(temporary.handle, INVALID_HANDLE_VALUE));
   if (Injected(fail, SaveStep::Replace) ||
-      !MoveFileExA(temporary.path.c_str(), path.c_str(), MOVEFILE_WRITE_THROUGH))
+      !MoveFileExW(WidePath(temporary.path).c_str(), WidePath(path).c_str(), MOVEFILE_WRITE_THROUGH))
     return fails(SaveStep::Replace);
   temporary.path.clear();
   return "";
@@ -263,7 +282,7 @@ bool PutOldTextBack(HANDLE file, HANDLE copy, LARGE_INTEGER length, std::optiona
 // file).
 std::string SaveInPlace(const std::string &path, const TextProducer &produce, std::optional<SaveStep> fail) {
   SaveFileHandle file;
-  file.handle = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+  file.handle = CreateFileW(WidePath(path).c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file.handle == INVALID_HANDLE_VALUE) return Refusal(path, "cannot open it (" + LastErrorText() + ")");
   LARGE_INTEGER length{};
@@ -297,7 +316,7 @@ std::string ReplaceFileContents(const std::string &path, const TextProducer &pro
 }
 
 bool ReadOnlyFile(const std::string &path) {
-  DWORD attributes = GetFileAttributesA(path.c_str());
+  DWORD attributes = GetFileAttributesW(WidePath(path).c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY);
 }
 

@@ -256,7 +256,8 @@ save_expect_kept() {
 # 5. What the file is stays: its mode (natively and under Wine alike: the
 # Windows build writes a file in place), another user's file saved by root,
 # an extended attribute and an ACL; and a name of 255 bytes, ASCII and CJK,
-# can be saved.
+# can be saved. (Under Wine the runner's paths are in the ANSI code page,
+# which has no CJK characters, so there the CJK name is left out.)
 save_kept() {
   local folder mode
   save_lines "$save_work/kept.lines" 12 k
@@ -297,7 +298,8 @@ save_kept() {
   local ascii cjk
   ascii=$(printf 'a%.0s' $(seq 251)).txt
   cjk=$(printf '\xe6\x96\x87%.0s' $(seq 85))
-  for name in "$ascii" "$cjk"; do
+  [ "$save_system" = windows ] && cjk=""
+  for name in "$ascii" $cjk; do
     rm -f "$folder"/*
     save_lines "$folder/$name" 10 o
     save_expect_kept "$folder" "$name"
