@@ -220,9 +220,9 @@ void SyncFolder(const std::string &target) {
 
 // How a save through a rename ended.
 enum class RenameOutcome {
-  Saved,        // the file holds the new text
-  Failed,       // nothing changed; error says why
-  KeepsNothing  // nothing changed: a rename would lose the owner or an attribute
+  Saved,              // the file holds the new text
+  Failed,             // nothing changed; error says why
+  WouldLoseSomething  // nothing changed: a rename would lose the owner or an attribute
 };
 
 // Saves through a temporary file that takes the file's place (see the top
@@ -242,7 +242,7 @@ RenameOutcome SaveThroughRename(const std::string &path, const OldFile &old, con
       !CreateTemporary(folder, name, old.existed ? 0600 : 0666, temporary))
     return fails(SaveStep::Create);
   if (Injected(fail, SaveStep::Mode)) return fails(SaveStep::Mode);
-  if (old.existed && !GiveIdentity(temporary.fd, old)) return RenameOutcome::KeepsNothing;
+  if (old.existed && !GiveIdentity(temporary.fd, old)) return RenameOutcome::WouldLoseSomething;
   uint64_t written = 0;
   if (!WriteText(temporary.fd, produce, fail == SaveStep::Write, written)) return fails(SaveStep::Write);
   if (Injected(fail, SaveStep::Flush) || fsync(temporary.fd) != 0) return fails(SaveStep::Flush);
@@ -318,7 +318,7 @@ std::string ReplaceFileContents(const std::string &path, const TextProducer &pro
   bool renameMayKeepAll = old.facts.st_nlink <= 1 && access(FolderOf(old.target).c_str(), W_OK | X_OK) == 0;
   if (!old.existed || renameMayKeepAll) {
     std::string error;
-    if (SaveThroughRename(path, old, produce, fail, error) != RenameOutcome::KeepsNothing) return error;
+    if (SaveThroughRename(path, old, produce, fail, error) != RenameOutcome::WouldLoseSomething) return error;
   }
   note.inPlace = true;
   return SaveInPlace(path, old, produce, fail);

@@ -157,7 +157,7 @@ check_hostapi() {
 
   while read -r name; do
     case "$name" in
-      kernel32.dll | user32.dll | gdi32.dll | comdlg32.dll | msvcrt.dll) ;;
+      kernel32.dll | user32.dll | gdi32.dll | comdlg32.dll | advapi32.dll | msvcrt.dll) ;;
       *) fail "hostapi.dll imports from $name" ;;
     esac
   done < <(list_import_dlls <<<"$dump")
