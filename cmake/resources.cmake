@@ -122,7 +122,8 @@ if(NOT WIN32)
   linarr_generate_resources(${LINARR_RESOURCE_DIR})
   # resembed reads the script with the native stand-in's own reader.
   linarr_host_tool(resembed ${LINARR_RESOURCE_DIR}/tools resembed ${CMAKE_SOURCE_DIR}/platform/resourcescript.cpp
-                   ${CMAKE_SOURCE_DIR}/platform/resourcescript.h)
+                   ${CMAKE_SOURCE_DIR}/platform/resourcescripttokens.cpp ${CMAKE_SOURCE_DIR}/platform/resourcescript.h
+                   ${CMAKE_SOURCE_DIR}/platform/resourcescripttokens.h)
   set(generated ${LINARR_RESOURCE_DIR}/nativeresources.cpp)
   add_custom_command(
     OUTPUT ${generated}
