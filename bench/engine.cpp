@@ -89,15 +89,6 @@ void BuildTables(const SortSettings &settings) {
 
 }  // namespace
 
-KeySpec Key(SortCount begin, SortCount end, bool ascending, bool numeric) {
-  KeySpec key{};
-  key.BeginColumn = begin;
-  key.EndColumn = end;
-  key.Ascending = ascending ? 1 : 0;
-  key.Numeric = numeric ? 1 : 0;
-  return key;
-}
-
 SortSettings DialogDefaults() {
   SortSettings settings;
   settings.key1 = Key(1, 255);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/sortstate.h"
+#include "keyspec.h"
 
 namespace bench {
 
@@ -16,8 +17,6 @@ struct SortSettings {
   bool expandTabs = false;
 };
 
-// Returns a key over columns begin to end.
-KeySpec Key(SortCount begin, SortCount end, bool ascending = true, bool numeric = false);
 // The dialog's defaults: key 1 over columns 1 to 255, ascending, as text;
 // key 2 off; Expand Tabs on.
 SortSettings DialogDefaults();

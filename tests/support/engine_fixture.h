@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/keyspec.h"
 #include "dialog/dialogstate.h"
 #include "engine/sortprogress.h"
 #include "editor.h"
@@ -26,15 +27,8 @@
 
 namespace support {
 
-// Returns a key over columns begin to end.
-inline KeySpec Key(SortCount begin, SortCount end, bool ascending = true, bool numeric = false) {
-  KeySpec key{};
-  key.BeginColumn = begin;
-  key.EndColumn = end;
-  key.Ascending = ascending ? 1 : 0;
-  key.Numeric = numeric ? 1 : 0;
-  return key;
-}
+// Keys are made as the benchmarks make theirs.
+using bench::Key;
 
 // The key that takes no part in a comparison.
 inline KeySpec NoKey() { return Key(0, 0); }
