@@ -1,13 +1,14 @@
-// The reference ordering: the line ordering and the tab expansion of key
-// texts as first written, unchanged but for their namespace, the reference's
-// own pass counter and ring index, and the tab widths beyond the
-// TabWidthTable, which it asks the host for instead of a table of its own.
-// Every comparison extracts the key texts afresh and copies them; the product
-// must give exactly what this gives.
+// The reference ordering: the line ordering as first written, unchanged but
+// for its namespace and the reference's own pass counter and ring index, and
+// the tab expansion of key texts written afresh from its rule, with nothing
+// of the product's. Every comparison extracts the key texts afresh; the
+// product must give exactly what this gives.
 
 #include <assert.h>
-#include <stdlib.h>
 #include <string.h>
+
+#include <optional>
+#include <string>
 
 #include <windows.h>
 
@@ -34,77 +35,55 @@ SortCount PassCounter;
 // the quicksort's cursor tick, carried over from one sort to the next.
 SortCount CursorRingIndex;
 
-// ---- Key expansion, as first written ---------------------------------------
+// ---- Tab expansion, from the rule --------------------------------------------
+//
+// With Expand Tabs a key counts the columns of the line's expanded text, in
+// which each tab stands for the spaces up to the host's next tab stop after
+// the column where it lands. Written here from that rule alone, asking the
+// host for every tab, so that it shares neither the product's expansion nor
+// the TabWidthTable the product builds: a fault in either changes the
+// product's order and not this one.
 
-// ExpandKeyText's work buffer: at most 1,023 expanded characters and the NUL.
-#define EXPANSION_BUFFER_SIZE 1024
+// The expansion's work buffer: 1,023 expanded characters and the NUL. An
+// expansion that would write its 1,024th character gives no key text.
+constexpr SortCount kExpansionRoom = 1024;
 
-// Returns the width of a tab at the 0-based output position `position`: its
-// TabWidthTable entry while the table reaches (it was built for the present
-// LongestLineLength), else what the host reports for the column, kept within
-// 0 and the work buffer's size as the table builder keeps it.
-static SortCount TabWidthAtPosition(SortCount position) {
-  if (position < SortState.LongestLineLength) return SortState.TabWidthTable[position + 1];
-  HostLong column = HostLongAdd(SortState.Selection.FirstColumn, position);
-  HostLong width = HostLongDifference(HostNextTabStop(column), column);
-  if (width < 0) width = 0;
-  if (width > EXPANSION_BUFFER_SIZE) width = EXPANSION_BUFFER_SIZE;
-  return (SortCount)width;
+// Returns how many spaces a tab stands for at the 0-based output position
+// `position`: the host's next tab stop after the column there, minus that
+// column. Columns count from the Selection's FirstColumn, modulo 2^32 as the
+// host's 32-bit columns do.
+static uint32_t SpacesOfTabAt(SortCount position) {
+  uint32_t column = (uint32_t)SortState.Selection.FirstColumn + position;
+  HostLong width = (HostLong)((uint32_t)HostNextTabStop((HostLong)column) - column);
+  return width > 0 ? (uint32_t)width : 0;
 }
 
-// Appends ch at *position of the work buffer and advances the position.
-// Returns nonzero while the buffer has room for more, 0 once it is full.
-static SortFlag AppendToWork(char *work, SortCount *position, char ch) {
-  work[(*position)++] = ch;
-  return *position < EXPANSION_BUFFER_SIZE;
-}
-
-// Expands the tabs of line into work until the output position reaches end,
-// a whole tab at a time, or the line's NUL has been appended. Sets *length to
-// the characters expanded, the NUL not counted. Returns nonzero on success; 0
-// when the buffer fills first.
-static SortFlag ExpandIntoWork(const char *line, SortCount end, char *work, SortCount *length) {
+// Returns columns begin to end of the line's expanded text: what there is of
+// them, the empty text when begin is 0 or the text is shorter than begin.
+// Returns nothing when the work buffer fills first. Step by step: the output
+// position starts at 0; while it is below the end column and the NUL has not
+// been read, the next character of the line is read and appended, a tab as
+// its spaces and the NUL as itself; the buffer is full as soon as 1,024
+// characters are in it. A whole tab is expanded before the end column is
+// looked at again.
+static std::optional<std::string> ExpandKeyText(const char *line, SortCount begin, SortCount end) {
+  assert(line != NULL && begin <= end);
+  char work[kExpansionRoom];
   SortCount position = 0;
-  for (SortCount source = 0; position < end; source++) {
-    char ch = line[source];
-    if (ch == '\t') {
-      for (SortCount spaces = TabWidthAtPosition(position); spaces > 0; spaces--) {
-        if (!AppendToWork(work, &position, ' ')) return 0;
-      }
-      continue;
-    }
-    if (!AppendToWork(work, &position, ch)) return 0;
-    if (ch == '\0') {
-      *length = (SortCount)(position - 1);
-      return 1;
+  bool nulRead = false;
+  for (const char *next = line; position < end && !nulRead; next++) {
+    nulRead = *next == '\0';
+    uint32_t copies = *next == '\t' ? SpacesOfTabAt(position) : 1;
+    for (; copies > 0; copies--) {
+      work[position++] = *next == '\t' ? ' ' : *next;
+      if (position == kExpansionRoom) return std::nullopt;
     }
   }
-  *length = position;
-  return 1;
-}
-
-// Returns a heap copy of columns begin to end of the expanded text in work,
-// which has length characters: what there is of them, and the empty text when
-// begin is 0 or beyond the text. Returns null when the heap has no room.
-static char *CopyKeyColumns(const char *work, SortCount length, SortCount begin, SortCount end) {
-  SortCount count = 0;
-  if (begin >= 1 && begin <= length) count = (SortCount)((end < length ? end : length) - begin + 1);
-  char *key = (char *)malloc((size_t)count + 1);
-  if (key == NULL) return NULL;
-  if (count > 0) memcpy(key, work + (begin - 1), count);
-  key[count] = '\0';
-  return key;
-}
-
-// Returns a new copy of columns begin to end of line after tab expansion, or
-// null when the expansion does not fit the work buffer.
-static char *ExpandKeyText(const char *line, SortCount begin, SortCount end) {
-  assert(line != NULL && begin <= end);
-  assert(SortState.TabWidthTable != NULL);
-  char work[EXPANSION_BUFFER_SIZE];
-  SortCount length = 0;
-  if (!ExpandIntoWork(line, end, work, &length)) return NULL;
-  return CopyKeyColumns(work, length, begin, end);
+  // The expanded text: what was appended, less the NUL.
+  SortCount length = nulRead ? (SortCount)(position - 1) : position;
+  if (begin == 0 || length < begin) return std::string();
+  SortCount last = end < length ? end : length;
+  return std::string(work + (begin - 1), work + last);
 }
 
 // ---- Ordering, as first written ----------------------------------------------
@@ -127,16 +106,13 @@ static int NumberOrder(double a, double b) {
   return 0;
 }
 
-// Returns the order of two key texts obtained by ExpandKeyText: 0 when either
-// line had none. Both copies are made, A's first, and freed again.
+// Returns the order of the expanded key texts of two lines: 0 when either
+// line has none.
 static int ExpandedTextOrder(const char *textA, const char *textB, const KeySpec *key) {
-  char *keyA = ExpandKeyText(textA, key->BeginColumn, key->EndColumn);
-  char *keyB = ExpandKeyText(textB, key->BeginColumn, key->EndColumn);
-  int order = 0;
-  if (keyA != NULL && keyB != NULL) order = TextOrder(keyA, keyB);
-  free(keyA);
-  free(keyB);
-  return order;
+  std::optional<std::string> keyA = ExpandKeyText(textA, key->BeginColumn, key->EndColumn);
+  std::optional<std::string> keyB = ExpandKeyText(textB, key->BeginColumn, key->EndColumn);
+  if (!keyA || !keyB) return 0;
+  return TextOrder(keyA->c_str(), keyB->c_str());
 }
 
 // Copies into buffer the at most length characters of text from column begin

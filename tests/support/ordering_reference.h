@@ -1,12 +1,12 @@
 // The line ordering exactly as first written, word for word, kept as the
 // reference that the product's faster ordering is checked against.
 //
-// It runs against the same SortState, TabWidthTable and NumericKeyArrays as
-// the product, expands tabs with its own ExpandKeyText as first written (a
-// heap copy of the key columns per comparison), shows the same progress texts
-// through the host and steps the same BusyCursorTable; only its pass counter
-// and ring index are its own, so that a test can start both orderings from
-// the same counters.
+// It runs against the same SortState and NumericKeyArrays as the product,
+// expands tabs by the rule in its own words, asking the host for each tab's
+// width rather than reading the product's TabWidthTable, shows the same
+// progress texts through the host and steps the same BusyCursorTable; only
+// its pass counter and ring index are its own, so that a test can start both
+// orderings from the same counters.
 #ifndef LINARR_TESTS_ORDERING_REFERENCE_H
 #define LINARR_TESTS_ORDERING_REFERENCE_H
 
