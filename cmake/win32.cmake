@@ -5,9 +5,32 @@
 #
 # linarr.dll is the extension's sources compiled against the real <windows.h>,
 # its exports fixed by resources/linarr.def alone, the host API imported by
-# ordinal from hostapi.dll through an import library that dlltool makes from
-# host/hostapi.def, and the run time linked in statically, so that the library
-# needs nothing beyond kernel32, user32, msvcrt and hostapi.dll.
+# ordinal from the host's library (LINARR_HOST_LIBRARY, hostapi.dll unless
+# set) through an import library that dlltool makes from host/hostapi.def,
+# and the run time linked in statically, so that the library needs nothing
+# beyond kernel32, user32, msvcrt and the host's library.
+
+# The file name of the host editor's API library, which linarr.dll imports
+# every host operation from by ordinal: the editor names its library as it
+# does, so a build for an editor whose library is not hostapi.dll sets its
+# name here (cmake --preset win32 -B DIR -DLINARR_HOST_LIBRARY=NAME.dll). Only
+# the name in linarr.dll's import table changes; the ordinals stay. The
+# stand-in host of the build (its library, linhost.exe and linpad.exe) takes
+# the same name, so that the checks under Wine play the build as it ships.
+set(LINARR_HOST_LIBRARY hostapi.dll CACHE STRING
+    "File name of the host editor's API library, which linarr.dll imports by ordinal")
+if(NOT LINARR_HOST_LIBRARY MATCHES "^[A-Za-z0-9_][A-Za-z0-9_.-]*\\.[Dd][Ll][Ll]$")
+  message(FATAL_ERROR "LINARR_HOST_LIBRARY must be a file name ending in .dll, without a folder "
+                      "(letters, digits, '_', '-' and '.'): \"${LINARR_HOST_LIBRARY}\"")
+endif()
+# The same name split for the stand-in host's target: its stem and its
+# extension as spelled.
+string(REGEX REPLACE "\\.[Dd][Ll][Ll]$" "" LINARR_HOST_LIBRARY_STEM "${LINARR_HOST_LIBRARY}")
+string(REGEX MATCH "\\.[Dd][Ll][Ll]$" LINARR_HOST_LIBRARY_SUFFIX "${LINARR_HOST_LIBRARY}")
+# The name as a file that changes only with it, so that the import libraries
+# are made again when the name is set anew in a build tree.
+set(LINARR_HOST_LIBRARY_STAMP ${CMAKE_BINARY_DIR}/host-library-name.txt)
+file(CONFIGURE OUTPUT ${LINARR_HOST_LIBRARY_STAMP} CONTENT "${LINARR_HOST_LIBRARY}\n")
 
 set(LINARR_HOSTAPI_DEF ${CMAKE_SOURCE_DIR}/host/hostapi.def)
 set(LINARR_EXPORTS_DEF ${CMAKE_SOURCE_DIR}/resources/linarr.def)
@@ -71,20 +94,21 @@ endif()
 # each operation exported by ordinal only, bound to the editor's EditorOp_
 # function (written below, with the runner's entry).
 set(LINARR_HOSTAPI_BUILD_DEF ${CMAKE_BINARY_DIR}/hostapi-build.def)
-set(def_text "; Written by cmake/win32.cmake from host/hostapi.def; do not edit.\nLIBRARY hostapi.dll\nEXPORTS\n")
+set(def_text "; Written by cmake/win32.cmake from host/hostapi.def; do not edit.\nLIBRARY ${LINARR_HOST_LIBRARY}\nEXPORTS\n")
 foreach(entry IN LISTS LINARR_DEF_OPERATIONS)
   string(REGEX REPLACE "^(.*)@(.*)$" "  \\1 = EditorOp_\\1 @\\2 NONAME\n" line "${entry}")
   string(APPEND def_text "${line}")
 endforeach()
 
-# Makes the import library `implib` of hostapi.dll from the module definition
-# `def` with dlltool, and a target `target` that builds it; `what` names it in
-# the build's output.
+# Makes the import library `implib` of the host's library from the module
+# definition `def` with dlltool, and a target `target` that builds it; `what`
+# names it in the build's output. The imports it makes name the library
+# LINARR_HOST_LIBRARY, whatever the definition's LIBRARY line says.
 function(linarr_hostapi_import_library target def implib what)
   add_custom_command(
     OUTPUT ${implib}
-    COMMAND ${CMAKE_DLLTOOL} -d ${def} -D hostapi.dll -l ${implib}
-    DEPENDS ${def}
+    COMMAND ${CMAKE_DLLTOOL} -d ${def} -D ${LINARR_HOST_LIBRARY} -l ${implib}
+    DEPENDS ${def} ${LINARR_HOST_LIBRARY_STAMP}
     COMMENT "Import library of ${what}")
   add_custom_target(${target} DEPENDS ${implib})
 endfunction()
@@ -92,7 +116,7 @@ endfunction()
 # The import library the extension links against: ordinals only, no names.
 set(LINARR_HOSTAPI_IMPLIB ${CMAKE_BINARY_DIR}/libhostapi-imports.a)
 linarr_hostapi_import_library(hostapi_imports ${LINARR_HOSTAPI_DEF} ${LINARR_HOSTAPI_IMPLIB}
-                              "hostapi.dll (ordinals only)")
+                              "${LINARR_HOST_LIBRARY} (ordinals only)")
 
 # ---- linarr.dll ---------------------------------------------------------------
 
@@ -102,7 +126,7 @@ include(${CMAKE_SOURCE_DIR}/cmake/sources.cmake)
 add_library(linarr_windows_api INTERFACE)
 target_link_libraries(linarr_windows_api INTERFACE user32 kernel32)
 
-# The extension's layers; the host layer imports hostapi.dll's ordinals.
+# The extension's layers; the host layer imports the host library's ordinals.
 include(${CMAKE_SOURCE_DIR}/cmake/layers.cmake)
 
 add_library(linarr SHARED ${LINARR_EXPORTS_DEF})
@@ -126,7 +150,8 @@ include(${CMAKE_SOURCE_DIR}/cmake/package.cmake)
 
 # ---- hostapi.dll and linhost.exe: the Windows stand-in host ----------------------
 
-# On Windows the whole stand-in host lives in hostapi.dll: the editor core, whose
+# On Windows the whole stand-in host lives in hostapi.dll (named
+# LINARR_HOST_LIBRARY, like the library it stands in for): the editor core, whose
 # host operations the extension imports by ordinal, the scenario runner and the
 # Windows stand-in (platform/win32). linhost.exe calls the runner through
 # ordinal 1, so that the runner and the extension reach one editor.
@@ -142,7 +167,8 @@ file(CONFIGURE OUTPUT ${LINARR_HOSTAPI_BUILD_DEF} CONTENT "${def_text}")
 add_library(hostapi SHARED ${LINARR_EDITOR_SOURCES} ${LINARR_RUNNER_SOURCES} ${LINARR_RUNNER_MAIN}
                            ${LINARR_PLATFORM_WIN32_SOURCES} ${LINARR_LINPAD_SOURCES} ${LINARR_HOSTAPI_ENTRY_SOURCE}
                            ${LINARR_HOSTAPI_BUILD_DEF})
-set_target_properties(hostapi PROPERTIES PREFIX "" OUTPUT_NAME hostapi
+set_target_properties(hostapi PROPERTIES PREFIX "" OUTPUT_NAME ${LINARR_HOST_LIBRARY_STEM}
+                                         SUFFIX ${LINARR_HOST_LIBRARY_SUFFIX}
                                          LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}
                                          RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 target_include_directories(hostapi PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/editor ${CMAKE_SOURCE_DIR}/editor/runner
@@ -163,9 +189,9 @@ set_property(TARGET hostapi APPEND PROPERTY LINK_DEPENDS ${LINARR_HOSTAPI_BUILD_
 # named `entry`: linhost.exe (the runner) and linpad.exe (the editor window).
 function(linarr_hostapi_program program source entry ordinal)
   set(def ${CMAKE_BINARY_DIR}/${program}-entry.def)
-  file(CONFIGURE OUTPUT ${def} CONTENT "LIBRARY hostapi.dll\nEXPORTS\n  ${entry} @${ordinal} NONAME\n")
+  file(CONFIGURE OUTPUT ${def} CONTENT "LIBRARY ${LINARR_HOST_LIBRARY}\nEXPORTS\n  ${entry} @${ordinal} NONAME\n")
   set(implib ${CMAKE_BINARY_DIR}/libhostapi-${program}.a)
-  linarr_hostapi_import_library(${program}_imports ${def} ${implib} "the ${program} entry of hostapi.dll")
+  linarr_hostapi_import_library(${program}_imports ${def} ${implib} "the ${program} entry of ${LINARR_HOST_LIBRARY}")
   add_executable(${program} ${source})
   set_target_properties(${program} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
   add_dependencies(${program} ${program}_imports hostapi linarr)

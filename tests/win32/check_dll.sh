@@ -2,15 +2,19 @@
 # Checks the binaries of the win32 build against their contracts:
 #   linarr.dll  exports exactly _init @2, Sort @3, SortDlgProc @4, _UnInitSort @5,
 #               TestEntryPoint @6 and FilterFunc @7, and nothing else; imports
-#               only from kernel32, user32, msvcrt and hostapi.dll, and from
-#               hostapi.dll by ordinal only, each ordinal one of host/hostapi.h;
+#               only from kernel32, user32, msvcrt and the host's library, and
+#               from the host's library by ordinal only, each ordinal one of
+#               host/hostapi.h;
 #               carries no symbol table; once resources/linarr.rc exists, carries
 #               exactly bitmap 102, dialogs 101 and 102 and cursors 103 to 107
 #               (with their images), so no string table and no version resource.
-#   hostapi.dll exports every operation of host/hostapi.h by ordinal only, no
+#   hostapi.dll (the stand-in host's library, under the same name) exports
+#               every operation of host/hostapi.h by ordinal only, no
 #               names, plus the Windows host's runner entry at ordinal 1 and
 #               Linpad's at ordinal 2, and needs no run-time DLL beside the
 #               system's.
+# The host's library is the one the build was configured for: its
+# LINARR_HOST_LIBRARY (hostapi.dll unless set).
 # Usage: tests/win32/check_dll.sh [BUILD_DIR]   (default build/win32)
 # Prints each failure and exits 1 when there is any.
 set -euo pipefail
@@ -18,6 +22,11 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 build=${1:-$root/build/win32}
 objdump=${OBJDUMP:-i686-w64-mingw32-objdump}
 failures=0
+# The host library's file name as the build has it, and lower-cased as the
+# import listings below print DLL names.
+host_library=$(sed -n 's/^LINARR_HOST_LIBRARY:STRING=//p' "$build/CMakeCache.txt" 2>/dev/null)
+host_library=${host_library:-hostapi.dll}
+host_import=${host_library,,}
 
 fail() {
   echo "FAIL: $*" >&2
@@ -85,20 +94,20 @@ check_linarr() {
   dlls=$(list_import_dlls <<<"$dump")
   while read -r name; do
     case "$name" in
-      kernel32.dll | user32.dll | msvcrt.dll | hostapi.dll) ;;
+      kernel32.dll | user32.dll | msvcrt.dll | "$host_import") ;;
       *) fail "linarr.dll imports from $name" ;;
     esac
   done <<<"$dlls"
-  grep -qx 'hostapi.dll' <<<"$dlls" || fail "linarr.dll does not import from hostapi.dll"
+  grep -qxF "$host_import" <<<"$dlls" || fail "linarr.dll does not import from $host_library"
 
   local imports known by_name
-  imports=$(list_imports_from hostapi.dll <<<"$dump")
+  imports=$(list_imports_from "$host_import" <<<"$dump")
   by_name=$(awk '$2 != "<none>"' <<<"$imports")
-  [ -z "$by_name" ] || fail "linarr.dll imports from hostapi.dll by name: $(echo $by_name)"
+  [ -z "$by_name" ] || fail "linarr.dll imports from $host_library by name: $(echo $by_name)"
   known=$(header_ordinals)
   while read -r ordinal _; do
     [ -n "$ordinal" ] || continue
-    grep -qx "$ordinal" <<<"$known" || fail "linarr.dll imports hostapi.dll ordinal $ordinal, not a host operation"
+    grep -qx "$ordinal" <<<"$known" || fail "linarr.dll imports $host_library ordinal $ordinal, not a host operation"
   done <<<"$imports"
 
   if "${objdump%objdump}nm" "$dll" 2>&1 | grep -vq 'no symbols'; then
@@ -140,7 +149,7 @@ check_resources() {
 }
 
 check_hostapi() {
-  local dll=$build/hostapi.dll dump
+  local dll=$build/$host_library dump
   if [ ! -f "$dll" ]; then
     echo "note: $dll is not built (no editor sources); skipped" >&2
     return
@@ -151,14 +160,14 @@ check_hostapi() {
   expected=$( (echo 1; echo 2; header_ordinals) | sort -n | sed 's/$/ -/')
   actual=$(list_exports <<<"$dump")
   if [ "$actual" != "$expected" ]; then
-    fail "hostapi.dll exports differ from ordinals 1 and 2 and the ordinals of host/hostapi.h (each without a name):"
+    fail "$host_library exports differ from ordinals 1 and 2 and the ordinals of host/hostapi.h (each without a name):"
     diff <(echo "$expected") <(echo "$actual") >&2 || true
   fi
 
   while read -r name; do
     case "$name" in
       kernel32.dll | user32.dll | gdi32.dll | comdlg32.dll | advapi32.dll | msvcrt.dll) ;;
-      *) fail "hostapi.dll imports from $name" ;;
+      *) fail "$host_library imports from $name" ;;
     esac
   done < <(list_import_dlls <<<"$dump")
 }
@@ -170,4 +179,4 @@ if [ "$failures" -ne 0 ]; then
   echo "check_dll: $failures failure(s)" >&2
   exit 1
 fi
-echo "check_dll: linarr.dll and hostapi.dll match their export and import contracts"
+echo "check_dll: linarr.dll and $host_library match their export and import contracts"

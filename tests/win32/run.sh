@@ -2,33 +2,39 @@
 # The Windows build and its checks:
 #   1. builds linarr.dll, hostapi.dll and linhost.exe with the win32 preset and
 #      checks their exports and imports (check_dll.sh);
-#   2. under Wine, on a virtual X display of its own and in a fresh Wine prefix
+#   2. builds for a host whose API library has another name (edhost32.dll,
+#      in build/win32-edhost32), checks that linarr.dll imports from it and
+#      plays the examples under Wine with that build's linhost.exe, whose
+#      host library is then edhost32.dll, as natively (host_library_name.sh,
+#      before this script pins itself to one processor, so that the build
+#      takes every processor);
+#   3. under Wine, on a virtual X display of its own and in a fresh Wine prefix
 #      in the build tree: reads linarr.dll's resources back with the Windows
 #      loader and compares them, dialog 101 control by control, with the
 #      expected files here;
-#   3. plays every scenario of tests/scenarios with linhost.exe against the
+#   4. plays every scenario of tests/scenarios with linhost.exe against the
 #      real DLL, the scenarios that share options in one process, and compares
 #      the transcripts (standard output, standard error and exit status) with
 #      the native 32-bit build's;
-#   4. plays a fixed sample of the property test's random sessions (seeds 1 to
+#   5. plays a fixed sample of the property test's random sessions (seeds 1 to
 #      100, at least 200 sessions) with linhost.exe, each with the transcript
 #      the native build printed (property_sessions.sh);
-#   5. saves with linhost.exe with each step of a save refused in turn, onto a
+#   6. saves with linhost.exe with each step of a save refused in turn, onto a
 #      full 64 KB tmpfs (when one can be mounted), through links and over a
 #      read-only file, and checks that each failed save left the file as it
 #      was and no temporary file (tests/save_check.sh);
-#   6. plays real_help.scn with the real help viewer (--real-help) and checks
+#   7. plays real_help.scn with the real help viewer (--real-help) and checks
 #      that the viewer shows each context number's topic and the contents, by
 #      the titles the help source gives them, and closes on HELP_QUIT;
-#   7. reads 500,000 generated number texts with the key number reader's
+#   8. reads 500,000 generated number texts with the key number reader's
 #      quick path and its full reader in number_differential.exe, which must
 #      find no difference and print what the native build prints;
-#   8. checks Linpad's window procedure with real windows (linpad_window.exe):
+#   9. checks Linpad's window procedure with real windows (linpad_window.exe):
 #      each window's state kept with its handle, a window without one refused,
 #      a handler's fault reported and the message dropped;
-#   9. saves a picture of the dialog in its default state as
-#      build/win32/sort-dialog.png (with LINARR_UPDATE_PICTURE=1 set, also as
-#      tests/win32/sort-dialog.png, the copy the README shows).
+#   10. saves a picture of the dialog in its default state as
+#       build/win32/sort-dialog.png (with LINARR_UPDATE_PICTURE=1 set, also as
+#       tests/win32/sort-dialog.png, the copy the README shows).
 # Every Wine run has a time limit, and Xvfb and the wineserver are stopped
 # however the script ends. Exits nonzero when any check fails.
 #
@@ -60,6 +66,9 @@ fail() {
   echo "FAIL: $*" >&2
   failures=$((failures + 1))
 }
+
+# ---- A build for a host whose library has another name, with a Wine of its own.
+"$here/host_library_name.sh" || fail "the build for a host library of another name (tests/win32/host_library_name.sh)"
 
 # Compares two files; prints the differences and counts a failure when they differ.
 compare() {
