@@ -145,12 +145,14 @@ const char *ShapeName(Shape shape) {
 // 1,024-character work buffer.
 enum class Content { Text, Tabbed, Numbers, Long };
 
-// One differential case: the settings and the lines.
+// One differential case: the settings and the lines, captured from column 1
+// as whole lines or from firstColumn as a column block.
 struct Case {
   std::string what;
   KeySpec key1, key2;
   bool expandTabs = false;
   std::vector<std::string> lines;
+  int32_t firstColumn = 1;
 };
 
 class OrderingDifferentialTest : public EngineTest {
@@ -210,7 +212,7 @@ class OrderingDifferentialTest : public EngineTest {
   void ExpectSameOrdering(const Case &c, SortCount startPasses, SortCount startRing,
                           const std::function<void()> &adjust = nullptr) {
     SCOPED_TRACE(c.what + ", " + std::to_string(c.lines.size()) + " lines");
-    UseLines(c.lines);
+    UseLines(c.lines, c.firstColumn);
     UseKeys(c.key1, c.key2, c.expandTabs);
     if (adjust) adjust();
     Outcome before;
@@ -635,6 +637,31 @@ TEST_F(OrderingDifferentialTest, SameOrderWhenTheLargestTableIsRanked) {
   c.key2 = Key(2, 3, kDescending);
   c.lines = RandomLines(Content::Text, 16384, random);
   ExpectSameOrdering(c, 7, 3);
+}
+
+// Tabs expand from the column where the captured text begins: column blocks
+// from columns 2 to 9, under even tab stops and irregular ones, so that each
+// tab's width depends on where the block begins as well as where it lands.
+TEST_F(OrderingDifferentialTest, SameOrderWithTabsInColumnBlocks) {
+  std::mt19937 random(909);
+  const std::vector<int> irregularStops[] = {{3, 4, 9, 17}, {2, 12, 13, 30}};
+  for (int32_t firstColumn : {2, 5, 9}) {
+    for (int stops = 0; stops < 3; stops++) {
+      if (stops == 0) editor::SetTabs(2 + random() % 7);
+      if (stops > 0) editor::SetTabStops(irregularStops[stops - 1]);
+      for (const char *what : {"expanded text key", "expanded key beyond the tabs, descending"}) {
+        for (size_t size : {12, 60, 200}) {
+          Case c = DrawCase(SettingsNamed(what), Shape::Random, size, random);
+          c.what += ", a block from column " + std::to_string(firstColumn) + ", tab stops " +
+                    (stops == 0 ? "even" : "irregular");
+          c.firstColumn = firstColumn;
+          ExpectSameOrdering(c, static_cast<SortCount>(random() % 51), static_cast<SortCount>(random() % 8));
+          ReleaseTables();
+          if (HasFailure()) return;
+        }
+      }
+    }
+  }
 }
 
 // CompareLines keeps its contract outside a sort, and the key cache of a
