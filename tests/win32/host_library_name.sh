@@ -11,15 +11,18 @@
 #
 #   tests/win32/host_library_name.sh
 #
-# tests/win32/run.sh runs it inside its own Wine display, prefix and server;
-# run alone, it starts its own. LINARR_NATIVE_BUILD names the native 32-bit
-# build to compare with (build/native, already configured).
+# tests/win32/run.sh runs it before it starts Wine itself. It uses the Wine
+# display, prefix and server of its caller when WINEPREFIX and DISPLAY are
+# set, and otherwise starts its own (in build/win32/wineprefix).
+# LINARR_NATIVE_BUILD names the native 32-bit build to compare with
+# (build/native, already configured).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 root=$PWD
 library=edhost32.dll
 build=build/win32-${library%.dll}
 native=${LINARR_NATIVE_BUILD:-build/native}
+mkdir -p build
 
 cmake --preset win32 -B "$build" -DLINARR_HOST_LIBRARY="$library" >"$build.configure.log" 2>&1 || {
   tail -n 20 "$build.configure.log" >&2
@@ -52,15 +55,22 @@ if [ -z "${WINEPREFIX:-}" ] || [ -z "${DISPLAY:-}" ]; then
   wine_start_server
 fi
 
-# Plays each example in its folder natively and with this build's
-# linhost.exe, and compares what they printed and their exit status.
+# Plays the scenario $1 of examples/ from that folder with the command after
+# $2, into $2.out and $2.err, and appends the exit status to $2.err.
+play() {
+  local scenario=$1 out=$2 status=0
+  shift 2
+  (cd examples && "$@" "$scenario") >"$out.out" 2>"$out.err" || status=$?
+  echo "exit $status" >>"$out.err"
+}
+
+# Plays each example natively and with this build's linhost.exe, and
+# compares what they printed and their exit status.
 for scenario in examples/*.scn; do
   name=$(basename "$scenario" .scn)
   out=$root/$build/$name
-  (cd examples && timeout 120 "$root/$native/editor/linhost" "$name.scn" >"$out.native.out" 2>"$out.native.err"
-   echo "exit $?" >>"$out.native.err")
-  (cd examples && wine_run 120 "$root/$build/linhost.exe" "$name.scn" >"$out.wine.out" 2>"$out.wine.err"
-   echo "exit $?" >>"$out.wine.err")
+  play "$name.scn" "$out.native" timeout 120 "$root/$native/editor/linhost"
+  play "$name.scn" "$out.wine" wine_run 120 "$root/$build/linhost.exe"
   for part in out err; do
     if ! diff -u "$out.native.$part" "$out.wine.$part" >"$out.$part.diff"; then
       fail "$name.scn with $library: the Windows std$part differs from the native one:"
