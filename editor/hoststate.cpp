@@ -42,7 +42,6 @@ Buffer &BufferForOperation(HostHandle handle, const char *operation) {
 
 void Reset() {
   detail::ReleaseAllBlocks();
-  detail::ForgetUserEdits();
   detail::State() = detail::HostState();
   InstallOrdinalTable();
 }

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -28,6 +29,7 @@
 #include "hostops.h"
 #include "linestore.h"
 #include "textpool.h"
+#include "useredits.h"
 
 namespace editor {
 namespace detail {
@@ -128,6 +130,36 @@ struct MessageLog {
   uint32_t lastFactsSerial = 0;
 };
 
+// The undo history of buffers as a person edits them (useredits.cpp).
+struct UserEdits {
+  // Rows as the store keeps them: each text with the line end after it.
+  using RowList = std::vector<StoredLine>;
+
+  // One undo step: rows first .. first + count - 1 now stand where `rows` were.
+  struct Step {
+    size_t first = 0;
+    RowList rows;          // what the step replaced
+    size_t count = 0;      // how many rows replaced them
+    Spot before;           // where the caret and the selection go when the step is undone
+    Spot after;            // and when it is redone
+    unsigned long id = 0;  // names the text the step leads to
+    bool typing = false;   // a run of typing in row `first`, which more typing joins
+  };
+
+  // The undo history of one buffer.
+  struct History {
+    std::vector<Step> done;      // applied steps, the last on top
+    std::vector<Step> undone;    // steps taken back, the last taken back on top
+    unsigned long savedId = 0;   // the id of the text last loaded or saved (0: the first text)
+    bool savedReachable = true;  // false once the saved text cannot come back by undo or redo
+  };
+
+  std::map<int, History> histories;     // by buffer handle
+  unsigned long nextId = 1;             // the id the next step gets
+  std::map<int, RowList> commandStart;  // each buffer's rows when BeginCommand was called
+  std::map<int, Spot> commandSpots;     // and where its caret and selection stood
+};
+
 // Everything the host holds.
 struct HostState {
   std::vector<std::unique_ptr<Buffer>> buffers;  // handle h is buffers[h - 1]
@@ -162,6 +194,8 @@ struct HostState {
   std::function<void()> messageObserver;  // told of every text the message line gets
   bool quietProgress = false;
   HandlerResolver resolver;
+
+  UserEdits edits;  // every buffer's undo history
 };
 
 // The first handle HostCreateWindow gives; window handles stay apart from
@@ -289,11 +323,6 @@ inline void RecordCall(int ordinal, const char *name, const Args &...args) {
   if (BulkOrderMatters(ordinal)) CheckBulkOrder(ordinal);
   if (State().logging) LogCall(ordinal, name, args...);
 }
-
-// ---- Edits by a person (useredits.cpp) ---------------------------------------
-
-// Forgets every buffer's undo history; Reset calls it.
-void ForgetUserEdits();
 
 // ---- Memory (memory.cpp) -------------------------------------------------------
 

@@ -18,33 +18,12 @@ namespace detail {
 
 namespace {
 
-// Rows as the store keeps them: each text with the line end after it.
-using RowList = std::vector<StoredLine>;
+using RowList = UserEdits::RowList;
+using Step = UserEdits::Step;
+using History = UserEdits::History;
 
-// One undo step: rows first .. first + count - 1 now stand where `rows` were.
-struct Step {
-  size_t first = 0;
-  RowList rows;          // what the step replaced
-  size_t count = 0;      // how many rows replaced them
-  Place caret;           // where the caret goes when the step is undone or redone
-  unsigned long id = 0;  // names the text the step leads to
-  bool typing = false;   // a run of typing in row `first`, which more typing joins
-};
-
-// The undo history of one buffer.
-struct History {
-  std::vector<Step> done;      // applied steps, the last on top
-  std::vector<Step> undone;    // steps taken back, the last taken back on top
-  unsigned long savedId = 0;   // the id of the text last loaded or saved (0: the first text)
-  bool savedReachable = true;  // false once the saved text cannot come back by undo or redo
-};
-
-// The histories of the buffers, by handle. Cleared by Reset.
-std::map<int, History> Histories;
-// The id the next step gets.
-unsigned long NextId = 1;
-// Each buffer's rows when BeginCommand was called, by handle.
-std::map<int, RowList> CommandStart;
+// The undo histories, kept with the rest of the host's state.
+UserEdits &Edits() { return State().edits; }
 
 // The id of the text a history leads to now.
 unsigned long CurrentId(const History &history) { return history.done.empty() ? 0 : history.done.back().id; }
@@ -82,22 +61,25 @@ void Apply(Buffer &buffer, Step &step) {
 // Pushes a new step that has been applied already; the steps taken back can
 // no longer be redone.
 void Record(int handle, Step step) {
-  History &history = Histories[handle];
+  History &history = Edits().histories[handle];
   for (const Step &gone : history.undone)
     if (gone.id == history.savedId) history.savedReachable = false;
   history.undone.clear();
-  step.id = NextId++;
+  step.id = Edits().nextId++;
   history.done.push_back(std::move(step));
 }
 
-// Replaces count rows from first with rows as one new step.
-void Change(int handle, size_t first, size_t count, RowList rows, Place caret, bool typing = false) {
+// Replaces count rows from first with rows as one new step, a person's edit
+// from place `at` that leaves the caret at `behind`.
+void Change(int handle, size_t first, size_t count, RowList rows, Place at, Place behind,
+            bool typing = false) {
   Buffer &buffer = BufferFor(handle);
   Step step;
   step.first = first;
   step.count = rows.size();
   step.rows = SwapRows(buffer, first, count, rows);
-  step.caret = caret;
+  step.before = SpotAt(at);
+  step.after = SpotAt(behind);
   step.typing = typing;
   buffer.hasSelection = false;
   Record(handle, std::move(step));
@@ -112,17 +94,13 @@ std::string Padded(std::string_view row, size_t column) {
 
 }  // namespace
 
-void ForgetUserEdits() {
-  Histories.clear();
-  CommandStart.clear();
-  NextId = 1;
-}
-
 }  // namespace detail
 
 using detail::Buffer;
 using detail::BufferFor;
-using detail::Histories;
+
+// The undo history of a buffer.
+static detail::History &HistoryOf(int buffer) { return detail::Edits().histories[buffer]; }
 
 size_t RowCount(int buffer) { return BufferFor(buffer).pieces.size(); }
 
@@ -177,23 +155,26 @@ Place TypeText(int buffer, Place at, std::string_view text) {
   row.insert(at.column, text);
   Place behind{at.row, at.column + text.size()};
   std::string_view kept = detail::State().texts.Add(row);
-  detail::History &history = Histories[buffer];
+  detail::History &history = HistoryOf(buffer);
   if (!history.done.empty() && history.undone.empty() && history.done.back().typing &&
       history.done.back().first == at.row && detail::CurrentId(history) != history.savedId) {
     // The run of typing goes on: its step holds the row as it was before the run.
     BufferFor(buffer).pieces.set(at.row, kept);
+    history.done.back().after = SpotAt(behind);
     return behind;
   }
-  detail::Change(buffer, at.row, 1, {{kept, EndOf(buffer, at.row)}}, at, true);
+  detail::Change(buffer, at.row, 1, {{kept, EndOf(buffer, at.row)}}, at, behind, true);
   return behind;
 }
 
 Place BreakRow(int buffer, Place at) {
   std::string_view row = RowText(buffer, at.row);
   size_t cut = std::min(at.column, row.size());
+  Place behind{at.row + 1, 0};
   detail::Change(buffer, at.row, 1,
-                 {{row.substr(0, cut), StyleOf(buffer)}, {row.substr(cut), EndOf(buffer, at.row)}}, at);
-  return Place{at.row + 1, 0};
+                 {{row.substr(0, cut), StyleOf(buffer)}, {row.substr(cut), EndOf(buffer, at.row)}}, at,
+                 behind);
+  return behind;
 }
 
 Place DeleteBefore(int buffer, Place at) {
@@ -201,37 +182,44 @@ Place DeleteBefore(int buffer, Place at) {
   if (at.column > row.size()) return Place{at.row, at.column - 1};
   if (at.column > 0) {
     std::string_view kept = detail::State().texts.Add({row.substr(0, at.column - 1), row.substr(at.column)});
-    detail::Change(buffer, at.row, 1, {{kept, EndOf(buffer, at.row)}}, at);
-    return Place{at.row, at.column - 1};
+    Place behind{at.row, at.column - 1};
+    detail::Change(buffer, at.row, 1, {{kept, EndOf(buffer, at.row)}}, at, behind);
+    return behind;
   }
   if (at.row == 0) return at;
   std::string_view above = RowText(buffer, at.row - 1);
+  Place behind{at.row - 1, above.size()};
   detail::Change(buffer, at.row - 1, 2, {{detail::State().texts.Add({above, row}), EndOf(buffer, at.row)}},
-                 at);
-  return Place{at.row - 1, above.size()};
+                 at, behind);
+  return behind;
 }
 
 Place DeleteAt(int buffer, Place at) {
   std::string_view row = RowText(buffer, at.row);
   if (at.column < row.size()) {
     std::string_view kept = detail::State().texts.Add({row.substr(0, at.column), row.substr(at.column + 1)});
-    detail::Change(buffer, at.row, 1, {{kept, EndOf(buffer, at.row)}}, at);
+    detail::Change(buffer, at.row, 1, {{kept, EndOf(buffer, at.row)}}, at, at);
     return at;
   }
   if (at.row + 1 >= RowCount(buffer)) return at;
   std::string joined = detail::Padded(row, at.column) + std::string(RowText(buffer, at.row + 1));
-  detail::Change(buffer, at.row, 2, {{detail::State().texts.Add(joined), EndOf(buffer, at.row + 1)}}, at);
+  detail::Change(buffer, at.row, 2, {{detail::State().texts.Add(joined), EndOf(buffer, at.row + 1)}}, at, at);
   return at;
 }
 
-void BeginCommand() {
-  detail::CommandStart.clear();
-  for (const auto &buffer : detail::State().buffers)
-    detail::CommandStart[buffer->handle] = detail::RowsOf(*buffer);
+void BeginCommand(const SpotOf &spots) {
+  detail::UserEdits &edits = detail::Edits();
+  edits.commandStart.clear();
+  edits.commandSpots.clear();
+  for (int handle : Buffers()) {
+    edits.commandStart[handle] = detail::RowsOf(BufferFor(handle));
+    edits.commandSpots[handle] = spots(handle);
+  }
 }
 
-void EndCommand(Place caret) {
-  for (auto &[handle, before] : detail::CommandStart) {
+void EndCommand(const SpotOf &spots) {
+  detail::UserEdits &edits = detail::Edits();
+  for (auto &[handle, before] : edits.commandStart) {
     detail::RowList after = detail::RowsOf(BufferFor(handle));
     auto same = [](const StoredLine &a, const StoredLine &b) {
       return a.text.data() == b.text.data() && a.text.size() == b.text.size() && a.crlf == b.crlf;
@@ -248,44 +236,46 @@ void EndCommand(Place caret) {
     step.rows.assign(before.begin() + static_cast<std::ptrdiff_t>(prefix),
                      before.end() - static_cast<std::ptrdiff_t>(suffix));
     step.count = after.size() - prefix - suffix;
-    step.caret = caret;
+    step.before = edits.commandSpots[handle];
+    step.after = spots(handle);
     detail::Record(handle, std::move(step));
   }
-  detail::CommandStart.clear();
+  edits.commandStart.clear();
+  edits.commandSpots.clear();
 }
 
-bool Undo(int buffer, Place &caret) {
-  detail::History &history = Histories[buffer];
+bool Undo(int buffer, Spot &spot) {
+  detail::History &history = HistoryOf(buffer);
   if (history.done.empty()) return false;
   detail::Step step = std::move(history.done.back());
   history.done.pop_back();
   detail::Apply(BufferFor(buffer), step);
-  caret = step.caret;
+  spot = step.before;
   step.typing = false;
   history.undone.push_back(std::move(step));
   return true;
 }
 
-bool Redo(int buffer, Place &caret) {
-  detail::History &history = Histories[buffer];
+bool Redo(int buffer, Spot &spot) {
+  detail::History &history = HistoryOf(buffer);
   if (history.undone.empty()) return false;
   detail::Step step = std::move(history.undone.back());
   history.undone.pop_back();
   detail::Apply(BufferFor(buffer), step);
-  caret = step.caret;
+  spot = step.after;
   history.done.push_back(std::move(step));
   return true;
 }
 
 bool Modified(int buffer) {
   BufferFor(buffer);
-  const detail::History &history = Histories[buffer];
+  const detail::History &history = HistoryOf(buffer);
   return !history.savedReachable || detail::CurrentId(history) != history.savedId;
 }
 
 void MarkSaved(int buffer) {
   BufferFor(buffer);
-  detail::History &history = Histories[buffer];
+  detail::History &history = HistoryOf(buffer);
   history.savedId = detail::CurrentId(history);
   history.savedReachable = true;
   if (!history.done.empty()) history.done.back().typing = false;  // later typing is a new step

@@ -15,6 +15,7 @@
 #define LINARR_EDITOR_USEREDITS_H
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -25,6 +26,24 @@ struct Place {
   size_t row = 0;
   size_t column = 0;
 };
+
+// How a window's selection is made.
+enum class Mark {
+  None,
+  Lines,  // whole lines from the anchor's row to the caret's (type 3)
+  Block,  // the columns and rows between the anchor and the caret, both included (type 4)
+};
+
+// Where a window's caret and its selection stand in a buffer; undo and redo
+// bring them back with the text.
+struct Spot {
+  Place caret;
+  Place anchor;  // where the selection began
+  Mark mark = Mark::None;
+};
+
+// The spot of a place with no selection.
+inline Spot SpotAt(Place at) { return Spot{at, at, Mark::None}; }
 
 // ---- Reading ----------------------------------------------------------------
 
@@ -60,16 +79,22 @@ Place DeleteAt(int buffer, Place at);
 
 // ---- Commands, undo, saving ---------------------------------------------------
 
+// Where each buffer's caret and selection stand, by handle.
+using SpotOf = std::function<Spot(int buffer)>;
 // Called before and after an extension command: every buffer that the
-// command changed gets one undo step holding the whole change, with `caret`
-// as the place to return to. Buffers the command created have no step.
-void BeginCommand();
-void EndCommand(Place caret);
+// command changed gets one undo step holding the whole change. Undoing it
+// returns to the spot `spots` gave at BeginCommand, redoing it to the one
+// it gave at EndCommand. Buffers the command created have no step.
+void BeginCommand(const SpotOf &spots);
+void EndCommand(const SpotOf &spots);
 
 // Takes back the buffer's last step, or puts back the last one taken back.
-// Return false when there is none; otherwise set caret to the step's place.
-bool Undo(int buffer, Place &caret);
-bool Redo(int buffer, Place &caret);
+// Return false when there is none; otherwise set spot to where the caret
+// and the selection stood before the step (undo) or after it (redo). A
+// person's edit stands at its place before and behind it after, with no
+// selection.
+bool Undo(int buffer, Spot &spot);
+bool Redo(int buffer, Spot &spot);
 
 // True when the buffer differs from its text when last loaded or saved (or,
 // for a buffer made empty, from empty), by its undo history.

@@ -77,9 +77,17 @@ TEST_F(EditorUserEdits, EachKeyEditsTheRowsAndUndoPutsThemBack) {
     EXPECT_EQ(RowsOf(buffer), c.after);
     EXPECT_EQ(caret.row, c.caret.row);
     EXPECT_EQ(caret.column, c.caret.column);
-    Place back;
+    editor::Spot back;
     EXPECT_EQ(editor::Undo(buffer, back), c.after != c.before);
     EXPECT_EQ(RowsOf(buffer), c.before);
+    if (c.after == c.before) continue;
+    // Undo stands the caret where the key was pressed, redo where it left it.
+    EXPECT_EQ(back.caret.row, c.at.row);
+    EXPECT_EQ(back.caret.column, c.at.column);
+    ASSERT_TRUE(editor::Redo(buffer, back));
+    EXPECT_EQ(back.caret.row, c.caret.row);
+    EXPECT_EQ(back.caret.column, c.caret.column);
+    EXPECT_EQ(back.mark, editor::Mark::None);
   }
 }
 
@@ -93,16 +101,18 @@ TEST_F(EditorUserEdits, TypingInOneRowIsOneStepAndSavingEndsIt) {
   EXPECT_FALSE(editor::Modified(buffer));
   at = editor::TypeText(buffer, at, "d");
   EXPECT_TRUE(editor::Modified(buffer));
-  Place caret;
+  editor::Spot caret;
   ASSERT_TRUE(editor::Undo(buffer, caret));  // the "d" alone
   EXPECT_EQ(editor::Lines(buffer), Rows{"abcx"});
   EXPECT_FALSE(editor::Modified(buffer));
   ASSERT_TRUE(editor::Undo(buffer, caret));  // the whole of "abc"
   EXPECT_EQ(editor::Lines(buffer), Rows{"x"});
+  EXPECT_EQ(caret.caret.column, 0u);
   EXPECT_TRUE(editor::Modified(buffer));
   EXPECT_FALSE(editor::Undo(buffer, caret));
   ASSERT_TRUE(editor::Redo(buffer, caret));
   EXPECT_FALSE(editor::Modified(buffer));
+  EXPECT_EQ(caret.caret.column, 3u);  // behind the whole run of typing
   // A new edit after undoing past the saved text makes it unreachable.
   ASSERT_TRUE(editor::Undo(buffer, caret));
   editor::BreakRow(buffer, {0, 0});
@@ -117,7 +127,11 @@ TEST_F(EditorUserEdits, AWholeCommandIsOneStepUndoneAndRedoneByteForByte) {
   int buffer = Load({"c\r", "b", "a\r", "tail\tend", ""});  // mixed line ends
   std::string original = SavedBytes();
   editor::SelectLines(1, 3);
-  editor::BeginCommand();
+  // Before, lines 1-3 marked from the anchor on row 0 to the caret on row 2;
+  // after, a block the command left.
+  const editor::Spot marked{{2, 1}, {0, 0}, editor::Mark::Lines};
+  const editor::Spot left{{0, 0}, {2, 3}, editor::Mark::Block};
+  editor::BeginCommand([&](int each) { return each == buffer ? marked : editor::Spot{}; });
   EditorOp_HostGotoPosition(1, 1);
   std::vector<const char *> read;
   for (int line = 1; line <= 3; line++) {
@@ -131,17 +145,24 @@ TEST_F(EditorUserEdits, AWholeCommandIsOneStepUndoneAndRedoneByteForByte) {
   for (int k = 2; k >= 0; k--) EditorOp_HostInsertText((std::string(read[k]) + "\r\n").c_str());
   editor::NewBuffer("<Sort Results>", {});
   EditorOp_HostSetCurrentBuffer(buffer);
-  editor::EndCommand({0, 0});
+  editor::EndCommand([&](int each) { return each == buffer ? left : editor::Spot{}; });
   ASSERT_EQ(editor::Lines(buffer), (Rows{"a", "b", "c", "tail\tend"}));
   std::string sorted = SavedBytes();
   EXPECT_TRUE(editor::Modified(buffer));
 
-  Place caret;
+  // Undo and redo bring back the selection of each side with the text.
+  auto same = [](const editor::Spot &a, const editor::Spot &b) {
+    return a.mark == b.mark && a.caret.row == b.caret.row && a.caret.column == b.caret.column &&
+           a.anchor.row == b.anchor.row && a.anchor.column == b.anchor.column;
+  };
+  editor::Spot caret;
   ASSERT_TRUE(editor::Undo(buffer, caret));
   EXPECT_EQ(SavedBytes(), original);
   EXPECT_FALSE(editor::Modified(buffer));
+  EXPECT_TRUE(same(caret, marked));
   ASSERT_TRUE(editor::Redo(buffer, caret));
   EXPECT_EQ(SavedBytes(), sorted);
+  EXPECT_TRUE(same(caret, left));
   // The buffer the command made has nothing to undo.
   EXPECT_FALSE(editor::Undo(buffer + 1, caret));
 }

@@ -156,14 +156,13 @@ void RunCommand(Frame &frame, size_t index) {
         MB_OK | MB_ICONERROR);
     return;
   }
-  int buffer = editor::CurrentBuffer();
   SyncSelection(frame.view);
   Running = true;
-  editor::BeginCommand();
+  editor::BeginCommand(SpotsOf(frame));
   CallExtension(frame.window, function, name);
-  editor::EndCommand(ViewOf(frame, buffer).caret);
   Running = false;
   for (int each : editor::Buffers()) AdoptSelection(frame, each);
+  editor::EndCommand(SpotsOf(frame));
   // The keyboard comes back to the text, also when the system gave the
   // activation elsewhere as the dialog went.
   SetForegroundWindow(frame.window);

@@ -352,6 +352,18 @@ constexpr Handler<Frame> kFrameHandlers[] = {
 
 BufferView &ViewOf(Frame &frame, int buffer) { return frame.buffers[buffer]; }
 
+editor::Spot SpotOf(const BufferView &view) { return editor::Spot{view.caret, view.anchor, view.mark}; }
+
+void GoTo(BufferView &view, const editor::Spot &spot) {
+  view.caret = spot.caret;
+  view.anchor = spot.anchor;
+  view.mark = spot.mark;
+}
+
+editor::SpotOf SpotsOf(Frame &frame) {
+  return [&frame](int buffer) { return SpotOf(ViewOf(frame, buffer)); };
+}
+
 bool CreateFrame(Frame &frame) {
   const char *name = "LinpadFrame";
   if (!RegisterWindowClass(name, WindowProcedure<Frame, kFrameHandlers>, IDC_ARROW, IDI_APPLICATION))

@@ -24,12 +24,8 @@
 
 namespace linpad {
 
-// How the selection of a buffer is being made.
-enum class Mark {
-  None,
-  Lines,  // whole lines from the anchor's row to the caret's (type 3)
-  Block,  // the columns and rows between the anchor and the caret, both included (type 4)
-};
+// How the selection of a buffer is being made (whole lines or a block).
+using editor::Mark;
 
 // What Linpad keeps of one buffer beside the editor core's text.
 struct BufferView {
@@ -104,6 +100,11 @@ struct Frame {
 
 // The view of a buffer, made on first use.
 BufferView &ViewOf(Frame &frame, int buffer);
+// Where a buffer's caret and selection stand, and going back there (undo).
+editor::Spot SpotOf(const BufferView &view);
+void GoTo(BufferView &view, const editor::Spot &spot);
+// Each buffer's spot in the frame, for the editor core's undo steps.
+editor::SpotOf SpotsOf(Frame &frame);
 
 // ---- main.cpp -----------------------------------------------------------------
 
