@@ -129,7 +129,7 @@ struct SaveNote {
   // be written. false: a temporary file took the file's place.
   bool inPlace = false;
 };
-// Writes the current buffer to a file: its byte-order mark if it was loaded
+// Writes a buffer to a file: its byte-order mark if it was loaded
 // with one, then each line with its own line end. A file loaded and saved
 // unchanged gets the same bytes. The file stays the same file: its owner,
 // permissions, extended attributes (on Windows its attributes, ACLs and
@@ -138,6 +138,8 @@ struct SaveNote {
 // write are refused. A save that fails (no room, no right, a failed write)
 // leaves the file as it was and no temporary file behind. Returns "" or the
 // reason, naming the file and what the system said.
+std::string SaveFile(int buffer, const std::string &path, SaveNote &note);
+// The same for the current buffer (a scenario's `save`).
 std::string SaveFile(const std::string &path);
 std::string SaveFile(const std::string &path, SaveNote &note);
 // Whether the file at path exists and may not be written: natively, the

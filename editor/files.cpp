@@ -211,7 +211,11 @@ std::string SaveFile(const std::string &path) {
 }
 
 std::string SaveFile(const std::string &path, SaveNote &note) {
-  const detail::Buffer &buffer = detail::CurrentForSetup();
+  return SaveFile(detail::CurrentForSetup().handle, path, note);
+}
+
+std::string SaveFile(int handle, const std::string &path, SaveNote &note) {
+  const detail::Buffer &buffer = detail::BufferFor(handle);
   std::optional<SaveStep> fail = std::exchange(detail::State().failSave, std::nullopt);
   return detail::ReplaceFileContents(
       path, [&buffer](const std::function<bool(std::string_view)> &write) { WriteFileBytes(buffer, write); },

@@ -189,10 +189,8 @@ std::string AskFileName(const Frame &frame, bool saving, const std::string &fold
 // another path than its own takes that file's name, as its file it is now.
 // Returns whether it was saved.
 bool SaveBufferAs(Frame &frame, int buffer, const std::string &path) {
-  int current = editor::CurrentBuffer();
-  EditorOp_HostSetCurrentBuffer(static_cast<HostHandle>(buffer));
-  std::string error = editor::SaveFile(path);
-  EditorOp_HostSetCurrentBuffer(static_cast<HostHandle>(current));
+  editor::SaveNote note;
+  std::string error = editor::SaveFile(buffer, path, note);
   if (!error.empty()) {
     Ask(frame.window, "The file was not saved: " + error, MB_OK | MB_ICONERROR);
     return false;
