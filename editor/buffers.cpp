@@ -106,13 +106,26 @@ int CurrentBuffer() { return State().current; }
 
 std::vector<int> Buffers() {
   std::vector<int> handles;
-  for (const auto &buffer : State().buffers) handles.push_back(buffer->handle);
+  for (const auto &buffer : State().buffers)
+    if (!buffer->closed) handles.push_back(buffer->handle);
   return handles;
+}
+
+void CloseBuffer(int handle) {
+  Buffer &closing = detail::BufferFor(handle);
+  closing.pieces.assign({StoredLine{}});
+  closing.hasSelection = false;
+  closing.closed = true;
+  State().edits.histories.erase(handle);
+  for (const auto &buffer : State().buffers)
+    if (buffer->origin == handle) buffer->origin = closing.origin;
+  if (State().current == handle) State().current = 0;
 }
 
 size_t TotalLines() {
   size_t lines = 0;
-  for (const auto &buffer : State().buffers) lines += static_cast<size_t>(detail::LineCount(*buffer));
+  for (const auto &buffer : State().buffers)
+    if (!buffer->closed) lines += static_cast<size_t>(detail::LineCount(*buffer));
   return lines;
 }
 
@@ -146,6 +159,7 @@ void DumpBuffersInRuns(const std::function<void(std::string_view lines)> &emitRu
     return true;
   });
   for (const auto &buffer : State().buffers) {
+    if (buffer->closed) continue;
     runs.Append({DumpHeading(*buffer), "\n"});
     // Pieces are lines but for the last one, which is what follows the last
     // line end and is printed only when it holds text (as LineCount counts).

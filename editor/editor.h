@@ -95,8 +95,13 @@ std::optional<Selection> ReportedSelection(int buffer);
 std::vector<std::string> Lines(int buffer);
 // The current buffer's handle, 0 when there is none.
 int CurrentBuffer();
-// Every buffer's handle, in order of creation.
+// Every buffer's handle, in order of creation, but for those closed.
 std::vector<int> Buffers();
+// Closes a buffer as a person does in an editor window: its text and undo
+// history go, its handle names no buffer any more (and is not given again),
+// and buffers the extension made from it take its origin. When it was
+// current, no buffer is current.
+void CloseBuffer(int buffer);
 // The lines of every buffer together.
 size_t TotalLines();
 std::string BufferName(int buffer);

@@ -19,7 +19,7 @@ void Emit(const std::string &line) {
 
 Buffer &BufferFor(int handle) {
   HostState &state = State();
-  if (handle < 1 || static_cast<size_t>(handle) > state.buffers.size())
+  if (handle < 1 || static_cast<size_t>(handle) > state.buffers.size() || state.buffers[handle - 1]->closed)
     throw std::invalid_argument("no buffer with handle " + std::to_string(handle));
   return *state.buffers[handle - 1];
 }
@@ -33,7 +33,7 @@ void NoCurrentBuffer(const char *operation) { Misuse(std::string(operation) + " 
 
 Buffer &BufferForOperation(HostHandle handle, const char *operation) {
   HostState &state = State();
-  if (handle < 1 || handle > state.buffers.size())
+  if (handle < 1 || handle > state.buffers.size() || state.buffers[handle - 1]->closed)
     Misuse(std::string(operation) + " of unknown buffer " + std::to_string(handle));
   return *state.buffers[handle - 1];
 }

@@ -62,6 +62,7 @@ struct Buffer {
   // Where the text that InsertAtCursor took last (without a line break) ended
   // in the caller's memory, to tell whether the next one follows it.
   const char *lastInsertedEnd = nullptr;
+  bool closed = false;  // closed by the person (CloseBuffer): its handle names nothing any more
 };
 
 // One window made with HostCreateWindow.
@@ -234,7 +235,7 @@ Buffer &CurrentForSetup();
 inline Buffer &CurrentForOperation(const char *operation) {
   HostState &state = State();
   if (state.current == 0) NoCurrentBuffer(operation);
-  return *state.buffers[state.current - 1];  // current is 0 or a handle made, and buffers stay
+  return *state.buffers[state.current - 1];  // current is 0 or a handle made and not closed
 }
 // The buffer with this handle for a host operation; HostMisuse when unknown.
 Buffer &BufferForOperation(HostHandle handle, const char *operation);

@@ -183,4 +183,32 @@ TEST_F(EditorUserEdits, TabStopsReadAndWriteAsAPersonTypesThem) {
   }
 }
 
+// A buffer closed in a window: gone from the list, the dump and the host
+// operations, its handle never given again; a buffer the extension made from
+// it takes its origin, so the file dialogs still find a folder.
+TEST_F(EditorUserEdits, AClosedBufferIsGoneAndItsHandleNamesNothing) {
+  int first = editor::NewBuffer("first", {"a"});
+  int second = editor::NewBuffer("second", {"b"});
+  editor::TypeText(second, {0, 0}, "x");
+#if defined(LINARR_PROFILE16)
+  HostHandle window = EditorOp_HostCreateWindow(0x8000, 0x8000, 0x8000, 0x8000, 0);
+  int made = static_cast<int>(EditorOp_HostCreateBuffer(window, "<Sort Results>", 0, 0));
+#else
+  int made = static_cast<int>(EditorOp_HostCreateBuffer("<Sort Results>", 0, 0));
+#endif
+  EditorOp_HostSetCurrentBuffer(static_cast<HostHandle>(second));
+  ASSERT_EQ(editor::BufferOrigin(made), second);
+  editor::CloseBuffer(second);
+  EXPECT_EQ(editor::Buffers(), (std::vector<int>{first, made}));
+  EXPECT_EQ(editor::CurrentBuffer(), 0);
+  EXPECT_EQ(editor::BufferOrigin(made), 0);  // "second" was made with none current
+  EXPECT_THROW(editor::Lines(second), std::invalid_argument);
+  EXPECT_THROW(EditorOp_HostSetCurrentBuffer(static_cast<HostHandle>(second)), editor::HostMisuse);
+  std::vector<std::string> dump;
+  editor::DumpBuffers([&dump](const std::string &line) { dump.push_back(line); });
+  EXPECT_EQ(dump, (std::vector<std::string>{"buffer \"first\" none", "| a", "buffer \"<Sort Results>\" none",
+                                            "|"}));
+  EXPECT_EQ(editor::NewBuffer("third", {}), made + 1);
+}
+
 }  // namespace
