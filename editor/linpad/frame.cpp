@@ -1,13 +1,10 @@
 // Linpad's frame window: the menus, the title, the status bar that is the
-// host's message line, the buffers, opening and saving files, and closing.
-#include <cstring>
-
+// host's message line, going from buffer to buffer, and closing. Opening,
+// saving and closing files is filecommands.cpp's.
 #include "hostops.h"
 #include "linpad.h"
-#include "win32standin.h"
+#include "standin.h"
 #include "window.h"
-// The common dialogs need <windows.h>, which linpad.h brings, before them.
-#include <commdlg.h>
 
 namespace linpad {
 
@@ -26,13 +23,12 @@ RECT StatusRect(const Frame &frame) {
   return rect;
 }
 
-// Whether a buffer holds nothing.
-bool IsEmpty(int buffer) { return editor::RowCount(buffer) == 1 && editor::RowText(buffer, 0).empty(); }
-
-// Whether closing would lose something of a buffer: changes since it was
-// loaded or saved, or text that was never saved anywhere.
-bool WouldLose(Frame &frame, int buffer) {
-  return editor::Modified(buffer) || (ViewOf(frame, buffer).path.empty() && !IsEmpty(buffer));
+// Makes a text the status bar's message; a text that differs from the one
+// before goes to the transcript as `status "TEXT"`, so that tests can see
+// what the bar says.
+void SetStatusText(Frame &frame, const std::string &text) {
+  if (text != frame.lastMessage) standin::Emit("status " + editor::Quote(text));
+  frame.lastMessage = text;
 }
 
 // The right-hand part of the status bar: caret, selection as the extension
@@ -49,6 +45,7 @@ std::string StatusFacts(Frame &frame) {
              std::to_string(s->type) + ")";
   facts += "    Tabs " + editor::TabStopsText(buffer);
   facts += editor::BufferCrlf(buffer) ? "    CRLF" : "    LF";
+  if (frame.blockMode) facts += "    Block";
   return facts;
 }
 
@@ -94,17 +91,28 @@ HMENU MakeMenus(Frame &frame) {
   HMENU file = AddPopup(bar, "&File");
   AppendMenuA(file, MF_STRING, kOpen, "&Open...\tCtrl+O");
   AppendMenuA(file, MF_STRING, kSave, "&Save\tCtrl+S");
-  AppendMenuA(file, MF_STRING, kSaveAs, "Save &As...");
+  AppendMenuA(file, MF_STRING, kSaveAs, "Save &As...\tCtrl+Shift+S");
+  AppendMenuA(file, MF_STRING, kClose, "&Close\tCtrl+W");
   AppendMenuA(file, MF_SEPARATOR, 0, nullptr);
   AppendMenuA(file, MF_STRING, kExit, "E&xit\tAlt+F4");
   HMENU edit = AddPopup(bar, "&Edit");
   AppendMenuA(edit, MF_STRING, kUndo, "&Undo\tCtrl+Z");
   AppendMenuA(edit, MF_STRING, kRedo, "&Redo\tCtrl+Y");
+  AppendMenuA(edit, MF_SEPARATOR, 0, nullptr);
+  AppendMenuA(edit, MF_STRING, kBlockMode, "&Block Selection\tCtrl+B");
+  frame.editMenu = edit;
   HMENU view = AddPopup(bar, "&View");
   AppendMenuA(view, MF_STRING, kTabStops, "&Tab Stops...");
   frame.extensionsMenu = AddPopup(bar, "E&xtensions");
   frame.buffersMenu = AddPopup(bar, "&Buffers");
   return bar;
+}
+
+// A text as a menu shows it: an "&" in it is shown, not taken as a mnemonic.
+std::string MenuText(const std::string &text) {
+  std::string shown;
+  for (char c : text) shown += c == '&' ? "&&" : std::string(1, c);
+  return shown;
 }
 
 // Fills the Extensions menu with the published commands; F9 runs Sort.
@@ -113,18 +121,30 @@ void FillExtensionsMenu(const Frame &frame) {
   while (GetMenuItemCount(menu) > 0) DeleteMenu(menu, 0, MF_BYPOSITION);
   const std::vector<std::string> &commands = Commands();
   for (size_t k = 0; k < commands.size(); k++) {
-    std::string item = "&" + commands[k] + (commands[k] == "Sort" ? "\tF9" : "");
+    std::string item = "&" + MenuText(commands[k]) + (commands[k] == "Sort" ? "\tF9" : "");
     AppendMenuA(menu, MF_STRING, kFirstCommand + k, item.c_str());
   }
   if (commands.empty()) AppendMenuA(menu, MF_STRING | MF_GRAYED, 0, "(no extension loaded)");
+}
+
+// The Buffers menu's item for the buffer at a place in it (1 for the
+// first): numbered by place, the first nine with their digit as mnemonic
+// and the tenth with 0; later ones have none, rather than one that another
+// item has too.
+std::string BufferItem(size_t place, int buffer) {
+  std::string number = std::to_string(place);
+  if (place <= 9) number = "&" + number;
+  if (place == 10) number = "1&0";
+  return number + " " + MenuText(editor::BufferName(buffer));
 }
 
 // Fills the Buffers menu: every buffer, the current one checked.
 void FillBuffersMenu(const Frame &frame) {
   HMENU menu = frame.buffersMenu;
   while (GetMenuItemCount(menu) > 0) DeleteMenu(menu, 0, MF_BYPOSITION);
+  size_t place = 0;
   for (int buffer : editor::Buffers()) {
-    std::string item = "&" + std::to_string(buffer) + " " + editor::BufferName(buffer);
+    std::string item = BufferItem(++place, buffer);
     UINT flags = MF_STRING | (buffer == editor::CurrentBuffer() ? MF_CHECKED : 0);
     AppendMenuA(menu, flags, kFirstBuffer + static_cast<UINT>(buffer), item.c_str());
   }
@@ -141,134 +161,17 @@ void UpdateTitle(Frame &frame) {
   SetWindowTextA(frame.window, title.c_str());
 }
 
-// The full form of a path, so that it names the same file whatever folder
-// is current later; the path as it is when the system cannot say.
-std::string FullPath(const std::string &path) {
-  char full[MAX_PATH] = "";
-  DWORD length = GetFullPathNameA(path.c_str(), sizeof full, full, nullptr);
-  return length > 0 && length < sizeof full ? std::string(full, length) : path;
-}
-
-// The folder of a path, without its closing separator, and its file name.
-std::string FolderOf(const std::string &path) { return path.substr(0, path.find_last_of("\\/")); }
-std::string FileNameOf(const std::string &path) { return path.substr(path.find_last_of("\\/") + 1); }
-
-// The folder the file dialogs open in for a buffer: its file's, or for a
-// buffer the extension made (which has no file), that of the buffer it was
-// made from; the folder Linpad was started in when none of them has a file.
-std::string FolderFor(Frame &frame, int buffer) {
-  // A buffer's origin was made before it, so the walk ends.
-  for (int each = buffer; each != 0; each = editor::BufferOrigin(each))
-    if (!ViewOf(frame, each).path.empty()) return FolderOf(FullPath(ViewOf(frame, each).path));
-  char folder[MAX_PATH] = "";
-  DWORD length = GetCurrentDirectoryA(sizeof folder, folder);
-  return length > 0 && length < sizeof folder ? folder : "";
-}
-
-// Asks for a file name with the common dialog, opening in folder with name
-// offered; returns the full path chosen, or "" when cancelled.
-std::string AskFileName(const Frame &frame, bool saving, const std::string &folder,
-                        const std::string &offered) {
-  char name[MAX_PATH] = "";
-  lstrcpynA(name, offered.c_str(), sizeof name);
-  OPENFILENAMEA dialog{};
-  dialog.lStructSize = sizeof dialog;
-  dialog.hwndOwner = frame.window;
-  dialog.lpstrFilter = "All files (*.*)\0*.*\0Text files (*.txt)\0*.txt\0";
-  dialog.lpstrFile = name;
-  dialog.nMaxFile = sizeof name;
-  dialog.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
-  // The current folder stays: the buffers' paths are full, but Linpad's
-  // own command line was read against it.
-  dialog.Flags = OFN_HIDEREADONLY | OFN_NOCHANGEDIR | (saving ? OFN_OVERWRITEPROMPT : OFN_FILEMUSTEXIST);
-  BOOL chosen = saving ? GetSaveFileNameA(&dialog) : GetOpenFileNameA(&dialog);
-  return chosen ? FullPath(name) : "";
-}
-
-// Writes a buffer to a path; shows why when it cannot. A buffer saved under
-// another path than its own takes that file's name, as its file it is now.
-// Returns whether it was saved.
-bool SaveBufferAs(Frame &frame, int buffer, const std::string &path) {
-  editor::SaveNote note;
-  std::string error = editor::SaveFile(buffer, path, note);
-  if (!error.empty()) {
-    Ask(frame.window, "The file was not saved: " + error, MB_OK | MB_ICONERROR);
-    return false;
-  }
-  BufferView &view = ViewOf(frame, buffer);
-  if (view.path != path) editor::RenameBuffer(buffer, FileNameOf(path));
-  view.path = path;
-  editor::MarkSaved(buffer);
-  ShowMessage(frame, "Saved " + path, true);
-  return true;
-}
-
-// The file name offered for a buffer: its file's, or for a buffer that has
-// none its name without the characters a file name cannot hold, as a text
-// file ("<Sort Results>" offers "Sort Results.txt").
-std::string OfferedName(Frame &frame, int buffer) {
-  const std::string &path = ViewOf(frame, buffer).path;
-  if (!path.empty()) return FileNameOf(path);
-  std::string name;
-  for (char c : editor::BufferName(buffer))
-    if (!std::strchr("<>:\"/\\|?*", c)) name += c;
-  if (name.empty()) name = "Untitled";
-  return name.find('.') == std::string::npos ? name + ".txt" : name;
-}
-
-// Asks before a read-only file is saved over, as Windows editors do; Yes
-// clears its read-only attribute for good (as the "Overwrite" of Windows
-// editors does), No leaves it unsaved. Returns whether the save may go on;
-// attributes holds what the file had, for putting back after a failed save.
-bool MayOverwrite(const Frame &frame, const std::string &path, DWORD &attributes) {
-  attributes = INVALID_FILE_ATTRIBUTES;
-  if (!editor::FileIsReadOnly(path)) return true;
-  int answer =
-      Ask(frame.window,
-          path + " is read-only.\n\nSave over it anyway? Linpad then clears its read-only attribute.",
-          MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2);
-  if (answer != IDYES) return false;
-  attributes = GetFileAttributesA(path.c_str());
-  if (SetFileAttributesA(path.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY)) return true;
-  Ask(frame.window,
-      "The file was not saved: the read-only attribute of " + path + " cannot be cleared (" +
-          standin::win32::ErrorText(GetLastError()) + ").",
-      MB_OK | MB_ICONERROR);
-  return false;
-}
-
-// Saves a buffer to its file, asking for one when it has none or with
-// askName (Save As), and asking before a read-only file is saved over.
-bool SaveBuffer(Frame &frame, int buffer, bool askName) {
-  std::string path = ViewOf(frame, buffer).path;
-  if (askName || path.empty())
-    path = AskFileName(frame, true, FolderFor(frame, buffer), OfferedName(frame, buffer));
-  DWORD attributes = INVALID_FILE_ATTRIBUTES;
-  if (path.empty() || !MayOverwrite(frame, path, attributes)) return false;
-  bool saved = SaveBufferAs(frame, buffer, path);
-  // A file that was not saved keeps its read-only attribute.
-  if (!saved && attributes != INVALID_FILE_ATTRIBUTES) SetFileAttributesA(path.c_str(), attributes);
-  Refresh(frame);
-  return saved;
-}
-
 // Makes the next buffer, in order of creation, current.
 void NextBuffer(Frame &frame) {
   std::vector<int> buffers = editor::Buffers();
   for (size_t k = 0; k < buffers.size(); k++)
-    if (buffers[k] == editor::CurrentBuffer()) return ShowBuffer(frame, buffers[(k + 1) % buffers.size()]);
-}
-
-// File > Open: asks for a file, in the folder of the current buffer's, and opens it.
-void AskAndOpen(Frame &frame) {
-  int buffer = editor::CurrentBuffer();
-  std::string path = AskFileName(frame, false, buffer ? FolderFor(frame, buffer) : "", "");
-  if (!path.empty()) OpenFile(frame, path);
+    if (buffers[k] == editor::CurrentBuffer())
+      return SwitchToBuffer(frame, buffers[(k + 1) % buffers.size()]);
 }
 
 // Runs a menu command, or the command of a key that stands for one.
 void RunMenuCommand(Frame &frame, UINT id) {
-  if (id >= kFirstBuffer) return ShowBuffer(frame, static_cast<int>(id - kFirstBuffer));
+  if (id >= kFirstBuffer) return SwitchToBuffer(frame, static_cast<int>(id - kFirstBuffer));
   if (id >= kFirstCommand) return RunCommand(frame, id - kFirstCommand);
   switch (id) {
     case kOpen:
@@ -277,6 +180,8 @@ void RunMenuCommand(Frame &frame, UINT id) {
     case kSaveAs:
       SaveBuffer(frame, editor::CurrentBuffer(), id == kSaveAs);
       return;
+    case kClose:
+      return CloseBuffer(frame, editor::CurrentBuffer());
     case kExit:
       PostMessageA(frame.window, WM_CLOSE, 0, 0);
       return;
@@ -287,6 +192,8 @@ void RunMenuCommand(Frame &frame, UINT id) {
       return AskTabStops(frame);
     case kNextBuffer:
       return NextBuffer(frame);
+    case kBlockMode:
+      return ToggleBlockMode(frame.view);
   }
 }
 
@@ -334,6 +241,19 @@ LRESULT OnClose(Frame &frame, const Message &) {
   return 0;
 }
 
+// WM_ENTERIDLE: the dialog of a command waits for the person. A text of
+// work in progress ("Preparing for Sort...") would then stand on the status
+// bar as if the work went on; it is finished, and the bar says so.
+LRESULT OnEnterIdle(Frame &frame, const Message &message) {
+  if (message.wParam != MSGF_DIALOGBOX || !CommandRunning()) return 0;
+  std::string text = frame.messagePending ? editor::LastMessage() : frame.lastMessage;
+  const std::string going = "...";
+  if (text.size() >= going.size() && text.compare(text.size() - going.size(), going.size(), going) == 0)
+    text += " done";
+  if (frame.messagePending || text != frame.lastMessage) ShowMessage(frame, text, true);
+  return 0;
+}
+
 // WM_DESTROY: with the frame goes Linpad: the message loop ends.
 LRESULT OnDestroy(Frame &, const Message &) {
   PostQuitMessage(0);
@@ -342,8 +262,8 @@ LRESULT OnDestroy(Frame &, const Message &) {
 
 // The frame's handlers, by message.
 constexpr Handler<Frame> kFrameHandlers[] = {
-    {WM_COMMAND, OnCommand}, {WM_SIZE, OnSize},   {WM_SETFOCUS, OnSetFocus},
-    {WM_PAINT, OnPaint},     {WM_CLOSE, OnClose}, {WM_DESTROY, OnDestroy},
+    {WM_COMMAND, OnCommand}, {WM_SIZE, OnSize},       {WM_SETFOCUS, OnSetFocus},   {WM_PAINT, OnPaint},
+    {WM_CLOSE, OnClose},     {WM_DESTROY, OnDestroy}, {WM_ENTERIDLE, OnEnterIdle},
 };
 
 }  // namespace
@@ -385,7 +305,7 @@ bool CreateFrame(Frame &frame) {
 }
 
 void ShowMessage(Frame &frame, const std::string &text, bool now) {
-  frame.lastMessage = text;
+  SetStatusText(frame, text);
   frame.messagePending = false;
   if (!frame.window) return;
   if (now || GetTickCount() - frame.lastStatusPaint >= kStatusMilliseconds) RepaintStatus(frame);
@@ -399,8 +319,9 @@ void MessageShown(Frame &frame) {
 
 void Refresh(Frame &frame) {
   if (!frame.window) return;
-  if (frame.messagePending) frame.lastMessage = editor::LastMessage();  // the last text is always shown
+  if (frame.messagePending) SetStatusText(frame, editor::LastMessage());  // the last text is always shown
   frame.messagePending = false;
+  CheckMenuItem(frame.editMenu, kBlockMode, frame.blockMode ? MF_CHECKED : MF_UNCHECKED);
   FillExtensionsMenu(frame);
   FillBuffersMenu(frame);
   UpdateTitle(frame);
@@ -413,36 +334,9 @@ void ShowBuffer(Frame &frame, int buffer) {
   Refresh(frame);
 }
 
-bool ConfirmLosingChanges(Frame &frame) {
-  for (int buffer : editor::Buffers()) {
-    if (!WouldLose(frame, buffer)) continue;
-    ShowBuffer(frame, buffer);
-    int answer = Ask(frame.window, "Save the changes to " + editor::BufferName(buffer) + "?",
-                     MB_YESNOCANCEL | MB_ICONQUESTION);
-    if (answer == IDCANCEL) return false;
-    if (answer == IDYES && !SaveBuffer(frame, buffer, false)) return false;
-  }
-  return true;
-}
-
-void OpenFile(Frame &frame, const std::string &given) {
-  // Kept in full, so that the buffer's file stays the same whatever folder
-  // becomes current.
-  std::string path = FullPath(given);
-  if (GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES) {
-    int buffer = editor::NewBuffer(FileNameOf(path), {});
-    ViewOf(frame, buffer).path = path;
-    ShowMessage(frame, "New file " + path, true);
-    return ShowBuffer(frame, buffer);
-  }
-  std::string error = editor::LoadFile(path);
-  if (!error.empty()) {
-    Ask(frame.window, "The file was not opened: " + error, MB_OK | MB_ICONERROR);
-    return;
-  }
-  int buffer = editor::CurrentBuffer();
-  ViewOf(frame, buffer).path = path;
-  editor::MarkSaved(buffer);
+void SwitchToBuffer(Frame &frame, int buffer) {
+  const std::string &path = ViewOf(frame, buffer).path;
+  ShowMessage(frame, path.empty() ? editor::BufferName(buffer) : path, true);
   ShowBuffer(frame, buffer);
 }
 

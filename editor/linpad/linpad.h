@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "editor.h"
+#include "fileidentity.h"
 #include "useredits.h"
 
 namespace linpad {
@@ -30,6 +31,10 @@ using editor::Mark;
 // What Linpad keeps of one buffer beside the editor core's text.
 struct BufferView {
   std::string path;  // the file it was loaded from or saved to, "" for none
+  // The file as it was when Linpad last read or saved it, to know whether
+  // another program changed it since; whether that was a save.
+  editor::FileIdentity disk;
+  bool saved = false;
   editor::Place caret;
   editor::Place anchor;  // where the selection began
   Mark mark = Mark::None;
@@ -43,9 +48,11 @@ enum MenuId : UINT {
   kOpen = 100,
   kSave,
   kSaveAs,
+  kClose,
   kExit,
   kUndo,
   kRedo,
+  kBlockMode,
   kTabStops,
   kNextBuffer,
   kFirstCommand = 1000,
@@ -91,9 +98,14 @@ struct Frame {
   // measured over all its lines, and a sort of a million lines, which
   // selects them all, paints twenty times a second.
   std::string paintedFacts;
-  // The Extensions and Buffers menus, filled by Refresh.
+  // The Edit, Extensions and Buffers menus, which Refresh brings up to date.
+  HMENU editMenu = nullptr;
   HMENU extensionsMenu = nullptr;
   HMENU buffersMenu = nullptr;
+  // Block selection mode (Edit > Block Selection, Ctrl+B): Shift with the
+  // arrows and a drag make a column block, for desktops whose window
+  // manager takes Alt+Shift+arrows and Alt+drag for itself.
+  bool blockMode = false;
   // The view of each buffer, by its handle, made on first use.
   std::map<int, BufferView> buffers;
 };
@@ -145,11 +157,33 @@ void MessageShown(Frame &frame);
 void Refresh(Frame &frame);
 // Makes a buffer current and shows it.
 void ShowBuffer(Frame &frame, int buffer);
+// The buffer a person goes to (the Buffers menu, Ctrl+Tab): shown, with its
+// file named on the status bar.
+void SwitchToBuffer(Frame &frame, int buffer);
+
+// ---- filecommands.cpp -------------------------------------------------------------
+
+// Whether closing would lose something of a buffer: changes since it was
+// loaded or saved, or text that was never saved anywhere.
+bool WouldLose(Frame &frame, int buffer);
+// Asks about a buffer that would lose something (Yes saves it); returns
+// false when the user cancels or the save fails.
+bool MayLose(Frame &frame, int buffer);
 // Asks about each modified buffer; returns false when the user cancels.
 bool ConfirmLosingChanges(Frame &frame);
-// Loads a file into a new buffer and shows it; a refused file gets a message
-// box. An absent file opens as an empty buffer to be saved under that path.
+// Saves a buffer to its file, asking for one when it has none or with
+// askName (Save As), and asking before a read-only file or one that another
+// program changed since is saved over. Returns whether it was saved.
+bool SaveBuffer(Frame &frame, int buffer, bool askName);
+// File > Open: asks for a file, in the folder of the current buffer's, and opens it.
+void AskAndOpen(Frame &frame);
+// Opens a file: the buffer that has it open already when there is one,
+// else a new buffer; a refused file gets a message box. An absent file
+// opens as an empty buffer to be saved under that path.
 void OpenFile(Frame &frame, const std::string &path);
+// Closes a buffer after asking when it would lose something; the next
+// buffer is shown, a new empty one when it was the last.
+void CloseBuffer(Frame &frame, int buffer);
 
 // ---- tabdialog.cpp ---------------------------------------------------------------
 
@@ -169,6 +203,7 @@ void SyncSelection(View &view);
 void ViewChanged(View &view);
 // The frame's menu commands that act on the view.
 void UndoStep(View &view, bool redo);
+void ToggleBlockMode(View &view);
 
 }  // namespace linpad
 

@@ -1,13 +1,15 @@
 // Linpad's entry point inside hostapi.dll: the command line, the transcript
 // and the message loop.
 //
-//   linpad.exe [--extension PATH] [--transcript FILE] [--quiet-progress] [FILE]
+//   linpad.exe [--extension PATH] [--transcript FILE] [--quiet-progress] [FILE...]
 //
 // The extension is linarr.dll beside linpad.exe unless --extension names
 // another. --transcript writes the lines linhost prints for the same events
 // (messages, message boxes, beeps, help calls, cursors, dialog ends, the
 // unload event and every buffer at exit), by the same recording of the
-// extension's calls; --quiet-progress leaves the progress texts out of it.
+// extension's calls, and each text the status bar takes (`status "TEXT"`);
+// --quiet-progress leaves the progress texts out of it. Each FILE opens in a
+// buffer of its own; the first is shown.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -33,11 +35,13 @@ std::FILE *Transcript = nullptr;
 // by ReadOptions.
 bool QuietProgress = false;
 
-// Returns true for the progress texts of reading, sorting and inserting.
+// Returns true for the progress texts of reading, sorting and inserting, as
+// the message line and as the status bar show them.
 bool IsProgressLine(const std::string &line) {
-  for (const char *prefix :
-       {"message \"Sorting (", "message \"Preparing for Sort (reading line", "message \"Inserting (line"})
-    if (line.compare(0, std::strlen(prefix), prefix) == 0) return true;
+  size_t quote = line.compare(0, 9, "message \"") == 0 ? 9 : line.compare(0, 8, "status \"") == 0 ? 8 : 0;
+  if (quote == 0) return false;
+  for (const char *prefix : {"Sorting (", "Preparing for Sort (reading line", "Inserting (line"})
+    if (line.compare(quote, std::strlen(prefix), prefix) == 0) return true;
   return false;
 }
 
@@ -59,7 +63,7 @@ void OnEditorLine(const std::string &line) { standin::Emit(line); }
 struct Options {
   std::string extension;
   std::string transcript;
-  std::string file;
+  std::vector<std::string> files;
 };
 
 // The folder of linpad.exe, with its closing backslash.
@@ -79,14 +83,14 @@ bool ReadOptions(int argc, char **argv, Options &options) {
       (argument == "--extension" ? options.extension : options.transcript) = argv[++k];
     } else if (argument == "--quiet-progress") {
       QuietProgress = true;
-    } else if (argument.rfind("--", 0) == 0 || !options.file.empty()) {
+    } else if (argument.rfind("--", 0) == 0) {
       Ask(nullptr,
-          "Unknown option or second file: " + argument +
-              "\n\nusage: linpad [--extension PATH] [--transcript FILE] [--quiet-progress] [FILE]",
+          "Unknown option: " + argument +
+              "\n\nusage: linpad [--extension PATH] [--transcript FILE] [--quiet-progress] [FILE...]",
           MB_OK | MB_ICONERROR);
       return false;
     } else {
-      options.file = argument;
+      options.files.push_back(argument);
     }
   }
   return true;
@@ -176,8 +180,12 @@ extern "C" int LinpadWindowsMain(int argc, char **argv) {
   editor::SetMessageObserver([&frame] { MessageShown(frame); });
   standin::win32::AdoptMainWindow(frame.window);
   editor::SetMainWindow(static_cast<HostWord>(reinterpret_cast<uintptr_t>(frame.window)));
-  if (!options.file.empty()) OpenFile(frame, options.file);
-  if (editor::CurrentBuffer() == 0) ShowBuffer(frame, editor::NewBuffer("Untitled", {}));
+  for (const std::string &file : options.files) OpenFile(frame, file);
+  std::vector<int> opened = editor::Buffers();
+  if (opened.empty())
+    ShowBuffer(frame, editor::NewBuffer("Untitled", {}));
+  else
+    ShowBuffer(frame, opened.front());
   LoadExtension(frame.window, options.extension);
   Refresh(frame);
   int code = RunMessageLoop();

@@ -196,4 +196,19 @@ void UndoStep(View &view, bool redo) {
   Refresh(*view.frame);
 }
 
+void ToggleBlockMode(View &view) {
+  if (CommandRunning()) return;
+  Frame &frame = *view.frame;
+  frame.blockMode = !frame.blockMode;
+  // A selection being made becomes one of the other kind over the same corners.
+  BufferView &buffer = Shown(view);
+  if (buffer.mark != Mark::None) buffer.mark = frame.blockMode ? Mark::Block : Mark::Lines;
+  SyncSelection(view);
+  ShowMessage(frame,
+              frame.blockMode ? "Block selection: Shift and a drag make a column block"
+                              : "Line selection: Shift and a drag select whole lines",
+              true);
+  Refresh(frame);
+}
+
 }  // namespace linpad

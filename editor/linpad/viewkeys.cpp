@@ -87,12 +87,12 @@ void RunSort(View &view) {
 }
 
 // A movement key, with Shift extending a line mark (a block one already
-// made) and Alt+Shift a block; returns false for Alt alone, which is the
-// system's.
+// made, or any in block selection mode) and Alt+Shift a block; returns false
+// for Alt alone, which is the system's.
 bool MovementKey(View &view, UINT key, bool control, bool shift, bool alt) {
   Mark mark = Shown(view).mark;
   Mark extend = Mark::None;
-  if (alt && shift)
+  if ((alt && shift) || (shift && view.frame->blockMode))
     extend = Mark::Block;
   else if (shift && (key == VK_UP || key == VK_DOWN || mark == Mark::Lines))
     extend = Mark::Lines;
@@ -105,9 +105,11 @@ bool MovementKey(View &view, UINT key, bool control, bool shift, bool alt) {
 }
 
 // A key with Ctrl that stands for a menu command; returns false for any other.
-bool ControlKey(View &view, UINT key) {
+bool ControlKey(View &view, UINT key, bool shift) {
   HWND frame = view.frame->window;
-  if (key == 'S') return SendMessageA(frame, WM_COMMAND, kSave, 0), true;
+  if (key == 'S') return SendMessageA(frame, WM_COMMAND, shift ? kSaveAs : kSave, 0), true;
+  if (key == 'W' || key == VK_F4) return SendMessageA(frame, WM_COMMAND, kClose, 0), true;
+  if (key == 'B') return ToggleBlockMode(view), true;
   if (key == 'O') return SendMessageA(frame, WM_COMMAND, kOpen, 0), true;
   if (key == 'Z' || key == 'Y') return UndoStep(view, key == 'Y'), true;
   if (key == VK_TAB) return SendMessageA(frame, WM_COMMAND, kNextBuffer, 0), true;
@@ -160,7 +162,7 @@ bool OnKey(View &view, UINT key) {
        alt = GetKeyState(VK_MENU) < 0;
   if (IsMovement(key)) return MovementKey(view, key, control, shift, alt);
   if (alt) return false;
-  if (control && ControlKey(view, key)) return true;
+  if (control && ControlKey(view, key, shift)) return true;
   return EditingKey(view, key);
 }
 

@@ -55,13 +55,15 @@ void Click(View &view, int x, int y) {
     MoveCaret(view, at, Mark::None);
 }
 
-// A drag: a mark from the click to the pointer, whole lines unless Alt made a block.
+// A drag: a mark from the click to the pointer, whole lines unless Alt made
+// a block or block selection mode is on.
 void Drag(View &view, int x, int y) {
   if (!view.dragging) return;
   editor::Place at = PlaceAt(view, x, y);
   const BufferView &buffer = Shown(view);
   if (at.row == buffer.caret.row && at.column == buffer.caret.column) return;
-  MoveCaret(view, at, buffer.mark == Mark::None ? Mark::Lines : buffer.mark);
+  Mark started = view.frame->blockMode ? Mark::Block : Mark::Lines;
+  MoveCaret(view, at, buffer.mark == Mark::None ? started : buffer.mark);
 }
 
 // Scrolls by rows, keeping the caret where it is.

@@ -142,6 +142,14 @@ close_linpad() {
   transcript_has '^message "Sort Unloaded!"$' || fail "the extension did not hear it is unloaded"
 }
 
+# True when the status bar's text, the last `status` line of the
+# transcript, matches the pattern.
+status_is() { grep '^status ' "$transcript" | tail -n 1 | grep -qE "$1"; }
+# Fails unless the status bar's text matches the pattern.
+expect_status() {
+  status_is "$1" || fail "the status bar says $(grep '^status ' "$transcript" | tail -n 1), not $1"
+}
+
 # Fails unless the transcript has a line matching the pattern.
 expect_line() { transcript_has "$1" || fail "the transcript has no line matching: $1"; }
 
@@ -214,6 +222,8 @@ path_sample_then_escape() {
   keys shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab space
   wait_until 20 "the sample" transcript_has '^message "Sorting \(0 - 2\) Depth: 1\.\.\."$' || return 1
   wait_until 20 "the sample's end" transcript_has '^cursor restore$' || return 1
+  # The dialog waits: no text of work in progress stands on the status bar.
+  wait_until 10 "the status bar to say the sample is done" status_is '\.\.\. done"$' || return 1
   keys Escape
   dialog_ended 2 || return 1
   close_linpad || return 1
@@ -302,6 +312,9 @@ path_typing() {
   save_and_expect "$file" "$work/$path_name.deleted" || return 1
   keys ctrl+z
   save_and_expect "$file" "$expected" || return 1
+  # The undo brought the block back selected: Delete removes it again.
+  keys Delete
+  save_and_expect "$file" "$work/$path_name.deleted" || return 1
   close_linpad || return 1
 }
 
@@ -435,14 +448,24 @@ path_save_as_renames() {
 # question is kept as read_only.question.png); No leaves the file as it was
 # and the buffer modified; Yes clears the attribute and saves.
 path_read_only() {
-  local file original expected
+  local file original expected other
   file=$(fixture 'ro\n')
   chmod 444 "$file"
   original=$work/$path_name.original
   expected=$work/$path_name.expected
   cp "$file" "$original"
   printf 'xro\n' >"$expected"
-  start_linpad "$file" || return 1
+  other=$work/$path_name.other
+  printf 'other\n' >"$other"
+  # The other file is shown first, and saved: its "Saved" must go with No.
+  start_linpad "$file" "$(wine_windows_path "$other")" || return 1
+  keys ctrl+Home
+  type_text o
+  printf 'oother\n' >"$expected"
+  save_and_expect "$other" "$expected" || return 1
+  keys ctrl+Tab
+  wait_until 10 "the read-only file to be current" find_window "^$path_name\.txt - Linpad\$" || return 1
+  printf 'xro\n' >"$expected"
   keys ctrl+Home
   type_text x
   keys ctrl+s
@@ -450,6 +473,7 @@ path_read_only() {
   import -window root "$work/$path_name.question.png" 2>/dev/null || true
   keys n
   wait_until 10 "the question to go" no_window '^Linpad$' || return 1
+  expect_status "^status \"Not saved: .*\\\\$path_name\\.txt\"\$"
   same_bytes "$file" "$original" || fail "No saved the file"
   find_window "^$path_name\.txt \* - Linpad\$" || fail "the buffer is not marked modified after No"
   keys ctrl+s
@@ -492,8 +516,9 @@ path_bad_extension() {
 }
 
 # A save onto a full disk (a 64 KB tmpfs, mounted here as root, filled up
-# once the file is open) fails with a message box, and leaves the file byte
-# for byte as it was, no temporary file beside it and the buffer marked
+# after a first save) fails with a message box, while the status bar says
+# the file was not saved (not the first save's "Saved"), and leaves the file
+# byte for byte as it was, no temporary file beside it and the buffer marked
 # modified; once there is room again, Ctrl+S saves. Skipped, saying so, when
 # no tmpfs can be mounted.
 path_full_disk() {
@@ -506,9 +531,11 @@ path_full_disk() {
   file=$disk/$path_name.txt
   original=$work/$path_name.original
   expected=$work/$path_name.expected
-  awk 'BEGIN { for (k = 1; k <= 300; k++) printf "%099d\n", k }' >"$file"
-  cp "$file" "$original"
-  { printf x; cat "$original"; } >"$expected"
+  awk 'BEGIN { for (k = 1; k <= 200; k++) printf "%099d\n", k }' >"$file"
+  # The file is first saved with a "w" in front, which the failed save
+  # must leave; the last save adds an "x" behind it.
+  { printf w; cat "$file"; } >"$original"
+  { printf wx; cat "$file"; } >"$expected"
   full_disk_steps "$disk" "$file" "$original" "$expected" || {
     status=1
     wine_stop_program  # Linpad holds the file open
@@ -521,11 +548,16 @@ path_full_disk() {
 full_disk_steps() {
   local disk=$1 file=$2 original=$3 expected=$4
   start_linpad "$file" || return 1
-  dd if=/dev/zero of="$disk/filler" bs=4k 2>/dev/null || true  # until the disk is full
+  # A save that succeeds first, whose "Saved" must not stand beside the box
+  # of the one that fails.
   keys ctrl+Home
+  type_text w
+  save_and_expect "$file" "$original" || return 1
+  dd if=/dev/zero of="$disk/filler" bs=4k 2>/dev/null || true  # until the disk is full
   type_text x
   keys ctrl+s
   wait_until 20 "the message box saying the file was not saved" find_window '^Linpad$' || return 1
+  expect_status '^status "Not saved: '
   keys Return
   wait_until 10 "the message box to go" no_window '^Linpad$' || return 1
   same_bytes "$file" "$original" || fail "the failed save changed the file"
@@ -601,21 +633,256 @@ path_million() {
   close_linpad || return 1
 }
 
-shopt -s extdebug
-all_paths=$(declare -F | awk '{ print $3 }' | sed -n 's/^path_//p')
-selected=("$@")
-[ ${#selected[@]} -gt 0 ] || mapfile -t selected <<<"$all_paths"
-for path_name in "${selected[@]}"; do
-  started=$SECONDS
-  before=$failures
+# The same file opened again, by another name (a hard link to it), goes to
+# the buffer that has it, with its edits; opening another file after a save
+# says so on the status bar, not the "Saved" of the first.
+path_open_twice() {
+  local file link second expected
+  file=$(fixture 'one\n')
+  link=$work/$path_name.link
+  second=$work/$path_name.second
+  expected=$work/$path_name.expected
+  rm -f "$link"
+  ln "$file" "$link"
+  printf 'two\n' >"$second"
+  start_linpad "$file" || return 1
+  keys ctrl+Home
+  type_text x
+  open_by_dialog "$link" || return 1
+  wait_until 10 "the status bar to say it is open" status_is '^status ".* is open already: here it is"$' ||
+    return 1
+  find_window "^$path_name\.txt \* - Linpad\$" || fail "not the first file's buffer, with its edit"
+  type_text y
+  printf 'xyone\n' >"$expected"
+  save_and_expect "$file" "$expected" || return 1
+  open_by_dialog "$second" || return 1
+  wait_until 10 "the second file to be current" find_window "^$path_name\.second - Linpad\$" || return 1
+  expect_status "^status \"Opened .*\\\\$path_name\\.second\"\$"
+  close_linpad || return 1
+  [ "$(grep -c '^buffer ' "$transcript")" = 2 ] || fail "the file was opened twice: $(grep '^buffer ' "$transcript")"
+}
+
+# Opens a file with File > Open (Ctrl+O), its path typed into the dialog.
+open_by_dialog() {
+  keys ctrl+o
+  wait_until 20 "the Open dialog" find_window '^Open$' || return 1
+  keys ctrl+a
+  type_text "$(wine_windows_path "$1")"
+  keys Return
+  wait_until 20 "the Open dialog to go" no_window '^Open$' || return 1
+  wait_until 1 "the keyboard to come back" linpad_focused 2>/dev/null ||
+    xdotool mousemove --window "$linpad_window" 300 300 click 1
+}
+
+# A file that another program changed after Linpad read it is not saved
+# over without asking: No leaves the other program's text and the buffer
+# modified; Yes saves. After that save, the next one asks nothing. A file
+# put in its place by a rename asks the same.
+path_changed_on_disk() {
+  local file theirs expected
+  file=$(fixture 'mine\n')
+  theirs=$work/$path_name.theirs
+  expected=$work/$path_name.expected
+  start_linpad "$file" || return 1
+  keys ctrl+Home
+  type_text x
+  printf 'theirs\n' >"$file"
+  cp "$file" "$theirs"
+  keys ctrl+s
+  wait_until 20 "the question about the changed file" find_window '^Linpad$' || return 1
+  keys n
+  wait_until 10 "the question to go" no_window '^Linpad$' || return 1
+  same_bytes "$file" "$theirs" || fail "No saved over the other program's text"
+  find_window "^$path_name\.txt \* - Linpad\$" || fail "the buffer is not marked modified after No"
+  expect_status '^status "Not saved: '
+  keys ctrl+s
+  wait_until 20 "the question again" find_window '^Linpad$' || return 1
+  keys y
+  printf 'xmine\n' >"$expected"
+  wait_until 20 "the file saved after Yes" same_bytes "$file" "$expected" || return 1
+  type_text y
+  printf 'xymine\n' >"$expected"
+  save_and_expect "$file" "$expected" || return 1
+  find_window '^Linpad$' && fail "a save after Linpad's own asked about a change"
+  printf 'renamed\n' >"$theirs"
+  mv "$theirs" "$file"
+  type_text z
+  keys ctrl+s
+  wait_until 20 "the question about the replaced file" find_window '^Linpad$' || return 1
+  keys n
+  wait_until 10 "the question to go" no_window '^Linpad$' || return 1
+  [ "$(cat "$file")" = renamed ] || fail "No saved over the file put in its place"
+  close_linpad 1 || return 1
+}
+
+# Block selection mode, from the Edit menu (Alt+E, B) and Ctrl+B, where the
+# window manager takes Alt+Shift+arrows: Shift+arrows then make a column
+# block (lines 2-4, columns 1-2), sorted in place. Ctrl+Z takes the sort
+# back and selects the block again, so F9 sorts the same block; with the
+# mode off (Ctrl+B), Shift+Down selects whole lines.
+path_block_mode() {
+  local file expected original
+  file=$(fixture 'top\n30x\n10y\n20z\nend\n')
+  original=$work/$path_name.original
+  expected=$work/$path_name.expected
+  cp "$file" "$original"
+  printf 'top\n10x\n20y\n30z\nend\n' >"$expected"
+  start_linpad "$file" || return 1
+  keys alt+e b
+  wait_until 10 "block selection mode" status_is '^status "Block selection' || return 1
+  keys ctrl+Home Down shift+Down shift+Down shift+Right
+  sort_by_defaults || return 1
+  save_and_expect "$file" "$expected" || return 1
+  keys ctrl+z
+  save_and_expect "$file" "$original" || return 1
+  sort_by_defaults || return 1
+  save_and_expect "$file" "$expected" || return 1
+  keys ctrl+b
+  wait_until 10 "line selection mode" status_is '^status "Line selection' || return 1
+  keys Escape ctrl+Home shift+Down
+  sort_by_defaults || return 1
+  printf '10x\ntop\n20y\n30z\nend\n' >"$expected"
+  save_and_expect "$file" "$expected" || return 1
+  close_linpad || return 1
+}
+
+# Runs Sort with F9 and Enter (the dialog's defaults) and waits for its end.
+sort_by_defaults() {
+  open_dialog || return 1
+  keys Return
+  dialog_ended 1
+}
+
+# In block selection mode a plain drag with the mouse makes a column block
+# (lines 2-4, columns 1-2), as Alt+drag does without it; the cells are found
+# as path_mouse_block finds them, from the text view's own window.
+path_block_mode_drag() {
+  local file expected
+  file=$(fixture 'top\n30x\n10y\n20z\nend\n')
+  expected=$work/$path_name.expected
+  printf 'top\n10x\n20y\n30z\nend\n' >"$expected"
+  start_linpad "$file" || return 1
+  keys ctrl+b
+  wait_until 10 "block selection mode" status_is '^status "Block selection' || return 1
+  text_drag 20 66 30 100
+  sort_by_defaults || return 1
+  save_and_expect "$file" "$expected" || return 1
+  close_linpad || return 1
+}
+
+# Drags the mouse from one point of Linpad's window to another, given as
+# they lie without a window manager (the window's frame and caption drawn
+# by Wine, 800 by 560 pixels); under one, which draws them itself, Wine's
+# window is the rest, and the points move by the frame and caption it took.
+text_drag() {
+  local width height border caption
+  eval "$(xdotool getwindowgeometry --shell "$linpad_window" | grep -E '^(WIDTH|HEIGHT)=')"
+  width=$WIDTH height=$HEIGHT
+  border=$(((800 - width) / 2))
+  caption=$((560 - height - border))
+  xdotool mousemove --window "$linpad_window" $(($1 - border)) $(($2 - caption)) mousedown 1
+  xdotool mousemove --window "$linpad_window" $(($3 - border - 1)) $(($4 - caption))
+  xdotool mousemove --window "$linpad_window" $(($3 - border)) $(($4 - caption)) mouseup 1
+}
+
+# Many buffers: each of the first nine has its digit as the Buffers menu's
+# mnemonic and the tenth 0, so Alt+B then 0 goes to the tenth and Alt+B
+# then 1 to the first. Ctrl+W closes a buffer, asking first when it is
+# modified (No closes it unsaved), and Ctrl+Shift+S saves as another file.
+path_buffers() {
+  local k files=() copy
+  files=("$(wine_windows_path "$(fixture 'file 1\n')")")
+  for k in 2 3 4 5 6 7 8 9 10 11; do
+    printf 'file %s\n' "$k" >"$work/$path_name.$k"
+    [ "$k" = 11 ] || files+=("$(wine_windows_path "$work/$path_name.$k")")
+  done
+  copy=$work/$path_name.copy
+  rm -f "$copy"
+  # The options come before the file: the files open in their order, the
+  # first shown.
+  start_linpad "$work/$path_name.11" "${files[@]}" || return 1
+  keys alt+b 0
+  wait_until 10 "the tenth buffer" find_window "^$path_name\.10 - Linpad\$" || return 1
+  keys alt+b 1
+  wait_until 10 "the first buffer" find_window "^$path_name\.txt - Linpad\$" || return 1
+  type_text x
+  keys ctrl+w
+  wait_until 20 "the question about the modified buffer" find_window '^Linpad$' || return 1
+  keys n
+  wait_until 10 "the second buffer, after the first closed" find_window "^$path_name\.2 - Linpad\$" || return 1
+  expect_status "^status \"Closed $path_name\\.txt\"\$"
+  keys ctrl+w
+  wait_until 10 "the third buffer, after the second closed" find_window "^$path_name\.3 - Linpad\$" ||
+    return 1
+  keys ctrl+shift+s
+  wait_until 20 "the Save As dialog" find_window '^Save As$' || return 1
+  keys ctrl+a
+  type_text "$(wine_windows_path "$copy")"
+  keys Return
+  wait_until 20 "the copy" same_bytes "$copy" "$work/$path_name.3" || return 1
+  wait_until 10 "the buffer to take the copy's name" find_window "^$path_name\.copy - Linpad\$" || return 1
+  close_linpad || return 1
+  [ "$(cat "$work/$path_name.txt")" = "file 1" ] || fail "closing with No saved the first buffer"
+  [ "$(grep -c '^buffer ' "$transcript")" = 9 ] || fail "not 9 buffers at exit: $(grep '^buffer ' "$transcript")"
+  transcript_has "^buffer \"$path_name\\.(txt|2)\"" && fail "a closed buffer is still there"
+  return 0
+}
+
+# Runs one path, with a line saying how it went; after a path that did not
+# finish, Linpad is stopped and the end of its transcript shown.
+run_path() {
+  path_name=$1
+  local started=$SECONDS before=$failures
   if ! "path_$path_name"; then
     fail "did not finish"
     wine_stop_program
     echo "--- transcript of $path_name:" >&2
     tail -n 30 "$work/$path_name.transcript" >&2 2>/dev/null || true
   fi
-  [ "$failures" -ne "$before" ] || echo "linpad: $path_name passed in $((SECONDS - started)) s"
-done
+  [ "$failures" -ne "$before" ] || echo "linpad: $path_name passed in $((SECONDS - started)) s$where"
+}
+
+# Sets how Wine's X11 driver lets a window manager manage its windows: N for
+# none (without a window manager every window close stalls otherwise), Y.
+wine_managed() {
+  timeout 60 wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d "$1" /f >/dev/null 2>&1
+}
+
+# The paths a person takes on any desktop, run again under a real window
+# manager (openbox), which takes Alt+Shift+arrows and Alt+drag for itself:
+# the paths that use those are left out.
+desktop_paths=" sort_lines block_mode block_mode_drag buffers open_twice changed_on_disk read_only "
+desktop_paths+=" save_as new_buffer sample_then_escape "
+
+shopt -s extdebug
+all_paths=$(declare -F | awk '{ print $3 }' | sed -n 's/^path_//p')
+selected=("$@")
+[ ${#selected[@]} -gt 0 ] || mapfile -t selected <<<"$all_paths"
+where=""
+wine_managed N  # a run stopped under the window manager may have left Y
+for path in "${selected[@]}"; do run_path "$path"; done
+
+# Under openbox, with Wine's windows managed by it.
+if ! command -v openbox >/dev/null; then
+  echo "skip (linpad, window manager): openbox is not installed"
+else
+  where=" under openbox"
+  wine_managed Y
+  openbox --sm-disable >"$work/openbox.out" 2>&1 &
+  openbox_pid=$!
+  openbox_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+  if wait_until 20 "openbox" openbox_running; then
+    for path in "${selected[@]}"; do
+      case "$desktop_paths" in *" $path "*) run_path "$path" ;; esac
+    done
+  else
+    path_name=openbox
+    fail "openbox did not start: $(cat "$work/openbox.out")"
+  fi
+  kill "$openbox_pid" 2>/dev/null || true
+  wait "$openbox_pid" 2>/dev/null || true
+  wine_managed N
+fi
 
 if [ "$failures" -ne 0 ]; then
   echo "linpad: $failures failure(s) after $SECONDS s" >&2
