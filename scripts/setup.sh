@@ -16,12 +16,14 @@ cd "$(dirname "$0")/.."
 # 32-bit libraries (the native builds are -m32 programs) and CMake.
 demo_packages=(cmake make g++ g++-multilib)
 # The rest of the test command: GoogleTest and Google Benchmark for -m32, the
-# mingw cross build and Wine with a virtual display and picture tools, clang
+# mingw cross build and Wine with a virtual display, a window manager for
+# Linpad's tests (openbox, watched with xprop) and picture tools, clang
 # for the fuzzers, clang-format for the layout check, valgrind with the i386
 # debug symbols it needs, setfacl and setfattr for the save checks, and the
 # small tools the scripts use.
 test_packages=(libgtest-dev:i386 libbenchmark-dev:i386
   g++-mingw-w64-i686 binutils-mingw-w64-i686 wine wine32:i386 fonts-wine xvfb x11-apps xdotool imagemagick
+  openbox x11-utils
   clang libclang-rt-14-dev clang-format valgrind libc6-dbg:i386 acl attr python3 coreutils locales time)
 
 need=${1:-all}
