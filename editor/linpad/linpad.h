@@ -5,9 +5,11 @@
 // so that the host operations the extension imports by ordinal act on the
 // buffers Linpad shows; linpad.exe only calls LinpadWindowsMain (ordinal 2).
 // The frame window (frame.cpp) holds the menus and paints the status bar, the
-// host's message line; the view (view.cpp) paints the current buffer's visible
-// rows and takes the keyboard and the mouse; both run under one window
-// procedure (window.h), which reaches each window's state from its handle;
+// host's message line; filecommands.cpp opens, saves and closes the buffers'
+// files; the view (view.cpp, with viewlayout.cpp, viewkeys.cpp and
+// viewmouse.cpp) paints the current buffer's visible rows and takes the
+// keyboard and the mouse; both windows run under one window procedure
+// (window.h), which reaches each window's state from its handle;
 // extension.cpp loads the library, runs its commands and unloads it; main.cpp
 // reads the command line and writes the transcript.
 #ifndef LINARR_EDITOR_LINPAD_LINPAD_H
