@@ -29,7 +29,7 @@
 #include "hostops.h"
 #include "linestore.h"
 #include "textpool.h"
-#include "useredits.h"
+#include "places.h"
 
 namespace editor {
 namespace detail {

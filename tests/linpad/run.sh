@@ -378,6 +378,7 @@ path_save_as() {
   expected=$work/$path_name.expected
   printf 'a\nb\nc\n' >"$expected"
   printf 'a\0b\n' >"$refused"
+  rm -f "$results"  # from a run before, when the dialog would ask to replace it
   start_linpad "$file" || return 1
   open_dialog || return 1
   keys shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab space Return
