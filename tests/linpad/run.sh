@@ -85,6 +85,10 @@ start_linpad() {
   wine_program_pid=$!
   wait_until 30 "Linpad's window" find_window ' - Linpad$' || return 1
   linpad_window=$window
+  # Under the window manager, the window is its to manage (it set WM_STATE).
+  if [ -n "$where" ] && ! xprop -id "$linpad_window" WM_STATE 2>/dev/null | grep -q 'Normal'; then
+    fail "the window manager does not manage Linpad's window"
+  fi
   wait_until 20 "the extension to register" transcript_has '^register 1063 ' || return 1
   xdotool windowfocus --sync "$linpad_window" 2>/dev/null || true
   xdotool mousemove --window "$linpad_window" 300 300 click 1
