@@ -6,8 +6,9 @@
 // extension published, its event registrations and the blocks it allocated.
 // The extension reaches the editor only through the host operations
 // (hostops.h), natively through HostOrdinalTable. This core is portable C++17
-// with no system calls but for writing a file safely (filereplace.cpp), so
-// that the same sources also build hostapi.dll.
+// with no system calls but for writing a file safely (filereplace.cpp) and
+// telling which file a path names (fileidentity.cpp), so that the same
+// sources also build hostapi.dll.
 //
 // Misuse of the host operations by the extension (an unknown handle, an
 // unbalanced bulk bracket, a bad free, a wrong fixed argument) throws
