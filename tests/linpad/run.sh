@@ -111,6 +111,13 @@ linpad_focused() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$linpad_window" 
 dialog_ended() {
   wait_until 60 "the dialog to end with $1" transcript_has "^dialog end $1\$" || return 1
   wait_until 20 "the command to end" transcript_has '^message "Sort (complete|cancelled)"$' || return 1
+  keyboard_back
+}
+
+# Waits for the keyboard to come back to Linpad after a dialog or a message
+# box of its own went; a window manager may give it back late, or to its own
+# window, and then it is handed over with a click in the text.
+keyboard_back() {
   wait_until 1 "the keyboard to come back" linpad_focused 2>/dev/null && return 0
   echo "note: the keyboard is on window $(xdotool getwindowfocus 2>&1), not Linpad's $linpad_window; clicking it" >&2
   xdotool mousemove --window "$linpad_window" 300 300 click 1
@@ -697,6 +704,7 @@ path_changed_on_disk() {
   wait_until 20 "the question about the changed file" find_window '^Linpad$' || return 1
   keys n
   wait_until 10 "the question to go" no_window '^Linpad$' || return 1
+  keyboard_back || return 1
   same_bytes "$file" "$theirs" || fail "No saved over the other program's text"
   find_window "^$path_name\.txt \* - Linpad\$" || fail "the buffer is not marked modified after No"
   expect_status '^status "Not saved: '
@@ -705,6 +713,8 @@ path_changed_on_disk() {
   keys y
   printf 'xmine\n' >"$expected"
   wait_until 20 "the file saved after Yes" same_bytes "$file" "$expected" || return 1
+  wait_until 10 "the question to go" no_window '^Linpad$' || return 1
+  keyboard_back || return 1
   type_text y
   printf 'xymine\n' >"$expected"
   save_and_expect "$file" "$expected" || return 1
