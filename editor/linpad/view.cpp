@@ -190,9 +190,12 @@ void UndoStep(View &view, bool redo) {
     MessageBeep(MB_OK);
     return;
   }
-  // The caret and the selection come back with the text.
+  // The caret and the selection come back with the text; the status bar
+  // says so, not what happened before the step (a "Saved ..." of the text
+  // now undone).
   GoTo(Shown(view), spot);
   SyncSelection(view);
+  ShowMessage(*view.frame, redo ? "Redone" : "Undone", true);
   Refresh(*view.frame);
 }
 

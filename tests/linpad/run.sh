@@ -733,7 +733,8 @@ path_changed_on_disk() {
 # Block selection mode, from the Edit menu (Alt+E, B) and Ctrl+B, where the
 # window manager takes Alt+Shift+arrows: Shift+arrows then make a column
 # block (lines 2-4, columns 1-2), sorted in place. Ctrl+Z takes the sort
-# back and selects the block again, so F9 sorts the same block; with the
+# back, says so on the status bar and selects the block again, so F9 sorts
+# the same block; with the
 # mode off (Ctrl+B), Shift+Down selects whole lines.
 path_block_mode() {
   local file expected original
@@ -749,6 +750,8 @@ path_block_mode() {
   sort_by_defaults || return 1
   save_and_expect "$file" "$expected" || return 1
   keys ctrl+z
+  # The status bar tells of the undo, not of the save before it.
+  wait_until 10 "the status bar to say Undone" status_is '^status "Undone"$' || return 1
   save_and_expect "$file" "$original" || return 1
   sort_by_defaults || return 1
   save_and_expect "$file" "$expected" || return 1
