@@ -37,6 +37,23 @@
 // (rank 3) nothing lies between: the pass ends, and the pivot goes to line
 // 2, the ranks now 1 1 2 3 4.
 //
+// A line that lacks one key's text or number but has the other's compares
+// with every line by the key it has alone, so CompareLines over such lines
+// is no preorder, and their comparisons with a pivot are answered in
+// channels, each node holding one span per channel:
+// - in the key order channel, a line with both keys has its rank (r, r); a
+//   line with key 1 and no key 2, equal by key 1 to the lines ranked lo to
+//   hi, has (hi, lo): above a pivot of rank r when lo > r, below it when
+//   hi < r;
+// - when some line lacks key 1 but has key 2, two channels more hold key 2
+//   ranks: of the lines without key 1, and of every line with key 2.
+// A pivot compares a line by the channel of the keys both have: a pivot
+// with both keys the key order channel and the keyless lines' key 2; a
+// pivot with key 1 alone the key order channel with its (hi, lo), so a
+// line is above it when the line's greatest is above hi; a pivot without
+// key 1 the key 2 ranks of every line. The passes stay exactly those of
+// the partition as written.
+//
 // What a partition costs, so that no input costs much more than the
 // partitions of random lines:
 // - A ranked partition searches pass by pass for as long as its passes have
@@ -79,6 +96,28 @@
 #include "rankorder.h"
 #include "tuning.h"
 
+// The spans each node of the rank tree holds, its channels. A range whose
+// lines all have key 1 (or all lack key 2 alike) needs only the first.
+enum RankChannel {
+  KEY_ORDER_CHANNEL,  // ranks by key 1 then key 2 of the lines with key 1 (rankorder.h)
+  KEYLESS_CHANNEL,    // key 2 ranks of the lines without key 1
+  KEY_TWO_CHANNEL,    // key 2 ranks of every line with key 2
+  MOST_RANK_CHANNELS
+};
+
+// What the lines are compared with as one line is the pivot: a line is
+// greater than the pivot when in some channel its greatest is above Above,
+// and less when its least is below Below. A line with key 1 and key 2
+// compares with the lines that have key 1 by their key order and with the
+// lines without it by key 2 alone; one that lacks key 1 compares with every
+// line by key 2 alone; one that lacks key 2 compares by key 1 alone, which
+// its span in the key order channel says. UINT32_MAX and 0 compare with no
+// line.
+struct RankPivot {
+  uint32_t Above[MOST_RANK_CHANNELS];
+  uint32_t Below[MOST_RANK_CHANNELS];
+};
+
 // Returns the leaf of the rank tree that holds line x's rank.
 static size_t LeafOf(const SortRun *run, SortIndex x) {
   assert(x >= run->RankedLow && x <= run->RankedHigh);
@@ -92,24 +131,61 @@ static SortIndex LineOf(const SortRun *run, size_t leaf) {
   return (SortIndex)(run->RankedLow + (SortIndex)(leaf - run->RankLeafCount));
 }
 
-// Returns the rank of line x.
-static uint32_t RankOf(const SortRun *run, SortIndex x) { return run->RankTree[LeafOf(run, x)].Greatest; }
+// Returns the spans of a node of the rank tree, one per channel.
+static RankSpan *SpansOf(const SortRun *run, size_t node) { return &run->RankTree[node * run->RankChannels]; }
 
-// Sets node's span from its two children's.
-static void SpanChildren(RankSpan *tree, size_t node) {
-  const RankSpan *left = &tree[2 * node];
-  const RankSpan *right = left + 1;
-  tree[node].Least = left->Least < right->Least ? left->Least : right->Least;
-  tree[node].Greatest = left->Greatest > right->Greatest ? left->Greatest : right->Greatest;
+// Returns nonzero when the spans hold a line greater than the pivot.
+static inline SortFlag SpansAbove(const RankSpan *spans, size_t channels, const RankPivot *pivot) {
+  if (spans[0].Greatest > pivot->Above[0]) return 1;
+  for (size_t c = 1; c < channels; c++) {
+    if (spans[c].Greatest > pivot->Above[c]) return 1;
+  }
+  return 0;
+}
+
+// Returns nonzero when the spans hold a line less than the pivot.
+static inline SortFlag SpansBelow(const RankSpan *spans, size_t channels, const RankPivot *pivot) {
+  if (spans[0].Least < pivot->Below[0]) return 1;
+  for (size_t c = 1; c < channels; c++) {
+    if (spans[c].Least < pivot->Below[c]) return 1;
+  }
+  return 0;
+}
+
+// Returns nonzero when node of the rank tree spans a line greater than the
+// pivot.
+static SortFlag NodeAbove(const SortRun *run, size_t node, const RankPivot *pivot) {
+  return SpansAbove(SpansOf(run, node), run->RankChannels, pivot);
+}
+
+// Returns nonzero when node of the rank tree spans a line less than the
+// pivot.
+static SortFlag NodeBelow(const SortRun *run, size_t node, const RankPivot *pivot) {
+  return SpansBelow(SpansOf(run, node), run->RankChannels, pivot);
+}
+
+// Sets node's spans from its two children's. Returns nonzero when they
+// changed.
+static SortFlag SpanChildren(const SortRun *run, size_t node) {
+  RankSpan *spans = SpansOf(run, node);
+  const RankSpan *left = SpansOf(run, 2 * node);
+  const RankSpan *right = SpansOf(run, 2 * node + 1);
+  SortFlag changed = 0;
+  for (size_t c = 0; c < run->RankChannels; c++) {
+    uint32_t least = left[c].Least < right[c].Least ? left[c].Least : right[c].Least;
+    uint32_t greatest = left[c].Greatest > right[c].Greatest ? left[c].Greatest : right[c].Greatest;
+    changed |= least != spans[c].Least || greatest != spans[c].Greatest;
+    spans[c].Least = least;
+    spans[c].Greatest = greatest;
+  }
+  return changed;
 }
 
 // Mends the spans above a leaf whose rank changed, up to the first node
-// whose span stays as it was.
-static void RespanAbove(RankSpan *tree, size_t leaf) {
+// whose spans stay as they were.
+static void RespanAbove(const SortRun *run, size_t leaf) {
   for (size_t node = leaf / 2; node >= 1; node /= 2) {
-    RankSpan before = tree[node];
-    SpanChildren(tree, node);
-    if (tree[node].Least == before.Least && tree[node].Greatest == before.Greatest) return;
+    if (!SpanChildren(run, node)) return;
   }
 }
 
@@ -118,7 +194,7 @@ static void RespanRange(SortRun *run, SortIndex low, SortIndex high) {
   size_t first = LeafOf(run, low) / 2;
   size_t last = LeafOf(run, high) / 2;
   for (;;) {
-    for (size_t node = first; node <= last; node++) SpanChildren(run->RankTree, node);
+    for (size_t node = first; node <= last; node++) SpanChildren(run, node);
     if (first == 1) return;
     first /= 2;
     last /= 2;
@@ -129,44 +205,64 @@ static void RespanRange(SortRun *run, SortIndex low, SortIndex high) {
 // them to be mended.
 static void ExchangeRankLeaves(const SortRun *run, SortIndex i, SortIndex j) {
   SwapCachedLines(run, i, j);
-  RankSpan *a = &run->RankTree[LeafOf(run, i)];
-  RankSpan *b = &run->RankTree[LeafOf(run, j)];
-  RankSpan rank = *a;
-  *a = *b;
-  *b = rank;
+  RankSpan *a = SpansOf(run, LeafOf(run, i));
+  RankSpan *b = SpansOf(run, LeafOf(run, j));
+  for (size_t c = 0; c < run->RankChannels; c++) {
+    RankSpan rank = a[c];
+    a[c] = b[c];
+    b[c] = rank;
+  }
 }
 
 // Exchanges entries i and j of the ranked range as SwapCachedLines does, and
 // their ranks with them: the ranked range's SwapStep.
 static void SwapRankedLines(const SortRun *run, SortIndex i, SortIndex j) {
   ExchangeRankLeaves(run, i, j);
-  RespanAbove(run->RankTree, LeafOf(run, i));
-  RespanAbove(run->RankTree, LeafOf(run, j));
+  RespanAbove(run, LeafOf(run, i));
+  RespanAbove(run, LeafOf(run, j));
 }
 
 // Returns nonzero when line x compares equal to every line: its leaf spans
-// no rank.
+// no rank in any channel.
 static SortFlag IsNeutral(const SortRun *run, SortIndex x) {
-  const RankSpan *leaf = &run->RankTree[LeafOf(run, x)];
-  return leaf->Least > leaf->Greatest;
+  const RankSpan *spans = SpansOf(run, LeafOf(run, x));
+  for (size_t c = 0; c < run->RankChannels; c++) {
+    if (spans[c].Greatest != 0) return 0;
+  }
+  return 1;
+}
+
+// Returns what the lines are compared with when line x is the pivot.
+static RankPivot PivotOf(const SortRun *run, SortIndex x) {
+  const RankSpan *spans = SpansOf(run, LeafOf(run, x));
+  RankPivot pivot;
+  pivot.Above[KEY_ORDER_CHANNEL] = spans[KEY_ORDER_CHANNEL].Least;
+  pivot.Below[KEY_ORDER_CHANNEL] = spans[KEY_ORDER_CHANNEL].Greatest;
+  if (run->RankChannels == 1) return pivot;
+  SortFlag hasKeyOne = spans[KEY_ORDER_CHANNEL].Greatest != 0;
+  const RankSpan *keyTwo = &spans[KEY_TWO_CHANNEL];
+  pivot.Above[KEYLESS_CHANNEL] = hasKeyOne ? keyTwo->Least : UINT32_MAX;
+  pivot.Below[KEYLESS_CHANNEL] = hasKeyOne ? keyTwo->Greatest : 0;
+  pivot.Above[KEY_TWO_CHANNEL] = hasKeyOne ? UINT32_MAX : keyTwo->Least;
+  pivot.Below[KEY_TWO_CHANNEL] = hasKeyOne ? 0 : keyTwo->Greatest;
+  return pivot;
 }
 
 // CompareLines of entries a and b of the ranked range, by their ranks: the
 // ranked range's CompareStep.
 static int CompareRankedLines(const SortRun *run, SortIndex a, SortIndex b) {
-  if (IsNeutral(run, a) || IsNeutral(run, b)) return 0;
-  uint32_t rankA = RankOf(run, a);
-  uint32_t rankB = RankOf(run, b);
-  return (rankA > rankB) - (rankA < rankB);
+  RankPivot pivot = PivotOf(run, b);
+  const RankSpan *spans = SpansOf(run, LeafOf(run, a));
+  return SpansAbove(spans, run->RankChannels, &pivot) - SpansBelow(spans, run->RankChannels, &pivot);
 }
 
 // Returns the first leaf from `from` on, before `limit`, whose rank is
 // above pivot; limit when there is none. It climbs from `from` only as far
 // as the distance it passes needs.
-static size_t FirstLeafAbove(const SortRun *run, size_t from, size_t limit, uint32_t pivot) {
+static size_t FirstLeafAbove(const SortRun *run, size_t from, size_t limit, const RankPivot *pivot) {
   size_t node = from;
   unsigned height = 0;  // node spans the leaves node << height to ((node + 1) << height) - 1
-  while (run->RankTree[node].Greatest <= pivot) {
+  while (!NodeAbove(run, node, pivot)) {
     while (node & 1) {
       node >>= 1;
       height++;
@@ -176,17 +272,17 @@ static size_t FirstLeafAbove(const SortRun *run, size_t from, size_t limit, uint
   }
   while (node < run->RankLeafCount) {
     node *= 2;
-    if (run->RankTree[node].Greatest <= pivot) node++;
+    if (!NodeAbove(run, node, pivot)) node++;
   }
   return node < limit ? node : limit;
 }
 
 // Returns the last leaf from `from` back, after `limit`, whose rank is
 // below pivot; limit when there is none.
-static size_t LastLeafBelow(const SortRun *run, size_t from, size_t limit, uint32_t pivot) {
+static size_t LastLeafBelow(const SortRun *run, size_t from, size_t limit, const RankPivot *pivot) {
   size_t node = from;
   unsigned height = 0;
-  while (run->RankTree[node].Least >= pivot) {
+  while (!NodeBelow(run, node, pivot)) {
     while ((node & 1) == 0) {
       node >>= 1;
       height++;
@@ -197,7 +293,7 @@ static size_t LastLeafBelow(const SortRun *run, size_t from, size_t limit, uint3
   }
   while (node < run->RankLeafCount) {
     node = 2 * node + 1;
-    if (run->RankTree[node].Least >= pivot) node--;
+    if (!NodeBelow(run, node, pivot)) node--;
   }
   return node > limit ? node : limit;
 }
@@ -209,19 +305,20 @@ static size_t LastLeafBelow(const SortRun *run, size_t from, size_t limit, uint3
 // inside it, but for the pivot's line at high). Returns where the pivot
 // ends.
 static SortIndex ScanRestOfPartition(SortRun *run, SortIndex low, SortIndex high, SortIndex i, SortIndex j,
-                                     uint32_t pivot) {
-  const RankSpan *leaves = &run->RankTree[LeafOf(run, low)];
+                                     const RankPivot *pivot) {
+  const RankSpan *leaves = SpansOf(run, LeafOf(run, low));
+  const size_t channels = run->RankChannels;
   SortIndex first = i;
   SortIndex last = j;
   while (j > i) {
-    while (i < j && !(leaves[i - low].Greatest > pivot)) i++;
-    while (j > i && leaves[j - low].Least >= pivot) j--;
+    while (i < j && !SpansAbove(leaves + (size_t)(i - low) * channels, channels, pivot)) i++;
+    while (j > i && !SpansBelow(leaves + (size_t)(j - low) * channels, channels, pivot)) j--;
     if (j > i) ExchangeRankLeaves(run, i, j);
     TickBusyCursor();
   }
   if (i != high) ExchangeRankLeaves(run, i, high);
   RespanRange(run, first, last);
-  if (i != high) RespanAbove(run->RankTree, LeafOf(run, high));
+  if (i != high) RespanAbove(run, LeafOf(run, high));
   return i;
 }
 
@@ -241,17 +338,17 @@ SortIndex PartitionRankedLines(SortRun *run, SortIndex low, SortIndex high) {
     TickBusyCursor();
     return high;
   }
-  const uint32_t pivot = RankOf(run, high);
+  const RankPivot pivot = PivotOf(run, high);
   SortIndex i = low;
   SortIndex j = high;
   uint32_t passes = 0;
   while (j > i) {
     if (ScanningIsCheaper(run, passes, (SortCount)(j - i)))
-      return ScanRestOfPartition(run, low, high, i, j, pivot);
+      return ScanRestOfPartition(run, low, high, i, j, &pivot);
     // While i < j and line i is not greater than the pivot, i moves on;
     // the pivot itself is not less than itself, so j passes it.
-    i = LineOf(run, FirstLeafAbove(run, LeafOf(run, i), LeafOf(run, j), pivot));
-    if (j > i) j = LineOf(run, LastLeafBelow(run, LeafOf(run, j), LeafOf(run, i), pivot));
+    i = LineOf(run, FirstLeafAbove(run, LeafOf(run, i), LeafOf(run, j), &pivot));
+    if (j > i) j = LineOf(run, LastLeafBelow(run, LeafOf(run, j), LeafOf(run, i), &pivot));
     if (j > i) SwapRankedLines(run, i, j);
     TickBusyCursor();
     passes++;
@@ -268,36 +365,58 @@ static void KeysFromLine(const SortRun *run, SortIndex low, CachedKeys *keys) {
   keys->Values2 = SortState.NumericKeys2 != NULL ? SortState.NumericKeys2 + low : NULL;
 }
 
-// Gives each of the count lines from low its rank in the leaves: 1 for the
-// least, one more for each greater line, the same for equal lines, and no
-// rank to a line equal to every line. Returns nonzero; 0 when some line
-// compares with others intransitively or the heap has no room for the work.
+// Returns nonzero when some line of low to high lacks key 1 but has key 2,
+// and so compares with every line by key 2 alone: the range's tree needs
+// every channel.
+static SortFlag SomeLineLacksKeyOne(const SortRun *run, SortIndex low, SortIndex high) {
+  const KeySpec *key1 = &SortState.Key1;
+  const KeySpec *key2 = &SortState.Key2;
+  if (!run->KeyCacheHasIncomparable || !KeyIsActive(key1) || !KeyIsActive(key2)) return 0;
+  for (SortIndex x = low; x <= high; x++) {
+    if (!CachedLineHasKey(x, key1, run->KeySlices1, SortState.NumericKeys1) &&
+        CachedLineHasKey(x, key2, run->KeySlices2, SortState.NumericKeys2))
+      return 1;
+  }
+  return 0;
+}
+
+// Gives each of the count lines from low its spans in the leaves: its rank
+// by key 1 and key 2 (rankorder.h) and, when the tree has every channel,
+// its key 2 rank, once among the lines without key 1 and once among all.
+// Returns nonzero; 0 when the heap has no room for the work.
 static SortFlag RankLines(SortRun *run, SortIndex low, size_t count) {
   CachedKeys keys;
   KeysFromLine(run, low, &keys);
-  uint32_t *ranks = (uint32_t *)run->Settings.Allocate(count * sizeof(uint32_t));
-  SortFlag ranked = ranks != NULL && RankLinesByKeys(&keys, count, ranks, run->Settings.Allocate);
-  for (size_t x = 0; ranked && x < count; x++) {
-    RankSpan *leaf = &run->RankTree[run->RankLeafCount + x];
-    leaf->Least = ranks[x] != 0 ? ranks[x] : UINT32_MAX;
-    leaf->Greatest = ranks[x];
+  const size_t channels = run->RankChannels;
+  RankSpan *leaves = SpansOf(run, run->RankLeafCount);
+  if (!RankLinesFromKey(&keys, count, 1, leaves + KEY_ORDER_CHANNEL, channels, run->Settings.Allocate))
+    return 0;
+  if (channels == 1) return 1;
+  if (!RankLinesFromKey(&keys, count, 2, leaves + KEY_TWO_CHANNEL, channels, run->Settings.Allocate))
+    return 0;
+  for (size_t x = 0; x < count; x++) {
+    RankSpan *spans = leaves + x * channels;
+    SortFlag hasKeyOne = spans[KEY_ORDER_CHANNEL].Greatest != 0;
+    spans[KEYLESS_CHANNEL].Least = hasKeyOne ? UINT32_MAX : spans[KEY_TWO_CHANNEL].Least;
+    spans[KEYLESS_CHANNEL].Greatest = hasKeyOne ? 0 : spans[KEY_TWO_CHANNEL].Greatest;
   }
-  free(ranks);
-  return ranked;
+  return 1;
 }
 
 SortFlag EnterRankedRange(SortRun *run, SortIndex low, SortIndex high) {
   assert(!run->RankedRangeHeld && high - low >= 2);
   if (!run->KeyCacheHeld) return 0;
   size_t count = (size_t)(high - low) + 1;
-  // The tree's size, 2 * leaves * 8 bytes with leaves below 2 * count, must
-  // not wrap around.
-  if (count > SIZE_MAX / (4 * sizeof(RankSpan))) return 0;
+  size_t channels = SomeLineLacksKeyOne(run, low, high) ? MOST_RANK_CHANNELS : 1;
+  // The tree's size, 2 * leaves * channels spans with leaves below 2 *
+  // count, must not wrap around.
+  if (count > SIZE_MAX / (4 * MOST_RANK_CHANNELS * sizeof(RankSpan))) return 0;
   size_t leaves = 1;
   while (leaves < count) leaves *= 2;
-  run->RankTree = (RankSpan *)run->Settings.Allocate(2 * leaves * sizeof(RankSpan));
+  run->RankTree = (RankSpan *)run->Settings.Allocate(2 * leaves * channels * sizeof(RankSpan));
   if (run->RankTree == NULL) return 0;
   run->RankLeafCount = leaves;
+  run->RankChannels = channels;
   run->RankedLow = low;
   run->RankedHigh = high;
   if (!RankLines(run, low, count)) {
@@ -305,10 +424,13 @@ SortFlag EnterRankedRange(SortRun *run, SortIndex low, SortIndex high) {
     return 0;
   }
   for (size_t leaf = leaves + count; leaf < 2 * leaves; leaf++) {
-    run->RankTree[leaf].Least = UINT32_MAX;
-    run->RankTree[leaf].Greatest = 0;
+    RankSpan *spans = SpansOf(run, leaf);
+    for (size_t c = 0; c < channels; c++) {
+      spans[c].Least = UINT32_MAX;
+      spans[c].Greatest = 0;
+    }
   }
-  for (size_t node = leaves - 1; node >= 1; node--) SpanChildren(run->RankTree, node);
+  for (size_t node = leaves - 1; node >= 1; node--) SpanChildren(run, node);
   run->RankedRangeHeld = 1;
   run->Steps.Compare = CompareRankedLines;
   run->Steps.Swap = SwapRankedLines;
@@ -319,6 +441,7 @@ void LeaveRankedRange(SortRun *run) {
   free(run->RankTree);
   run->RankTree = NULL;
   run->RankLeafCount = 0;
+  run->RankChannels = 0;
   run->RankedRangeHeld = 0;
   run->Steps = CachedSteps();
 }

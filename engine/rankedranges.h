@@ -11,11 +11,10 @@
 // Ranks the lines low to high (at least three) by CompareLines and holds the
 // range, with the run's steps comparing ranks. A line with no key text and
 // no number for any active key compares equal to every line and is ranked as
-// such. Returns nonzero when the range is held; 0, having changed nothing,
-// when the key cache is not held, some line of the range compares with
-// others intransitively (it lacks its key text, or has a value that is not a
-// number, for one key but not for every key), or the standard heap has no
-// room.
+// such; a line that lacks one key but has the other compares by that other
+// key alone, and is ranked so too. Returns nonzero when the range is held;
+// 0, having changed nothing, when the key cache is not held or the standard
+// heap has no room.
 SortFlag EnterRankedRange(SortRun *run, SortIndex low, SortIndex high);
 
 // Frees the ranks, and sets the run's steps back to the cached ones; safe

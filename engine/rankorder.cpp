@@ -24,6 +24,15 @@
 // 62 00.., 61 62 00.., 62 00.. and 61 62 63 00..: sorted, "ab" and "abc"
 // get ranks 1 and 2, and the two "b" share a first chunk and have no
 // second: they share rank 3.
+//
+// A line that has key 1 but no key 2 (its expansion does not fit, or its
+// value is no number) compares with the others by key 1 alone. Among lines
+// with key 1 "m", the lines "m"+"x" and "m"+"y" take ranks 4 and 5, and the
+// line "m" without key 2 takes the span (5, 4): it equals both, is above
+// every rank below 4 and below every rank above 5. The ranked range
+// compares a line with a pivot as greater when the line's greatest is above
+// the pivot's least, and as less when its least is below the pivot's
+// greatest, which for ranks (r, r) is the comparison of the ranks.
 #include "rankorder.h"
 
 #include <assert.h>
@@ -53,9 +62,17 @@ struct RankWork {
   uint64_t *Chunks;        // the chunk of each of them at the level of its group
   uint32_t *SpareOffsets;  // room for a pass of the radix sort
   uint64_t *SpareChunks;
-  uint32_t *Ranks;    // the result, by offset
+  RankSpan *Spans;  // the result, by offset, Stride spans apart
+  size_t Stride;
   uint32_t NextRank;  // the rank of the next line, or group of equal lines
 };
+
+// Sets the span of the line at offset x.
+static void SetSpan(RankWork *work, uint32_t x, uint32_t least, uint32_t greatest) {
+  RankSpan *span = &work->Spans[(size_t)x * work->Stride];
+  span->Least = least;
+  span->Greatest = greatest;
+}
 
 // Returns bytes 8 * chunk to 8 * chunk + 7 of a key text, packed first byte
 // highest, zeros past its end.
@@ -284,6 +301,34 @@ static void SortGroupChunks(RankWork *work, size_t first, size_t count) {
     RadixSortChunks(group, spare, count);
 }
 
+static void RankGroup(RankWork *work, size_t first, size_t count, const ChunkLevel *level);
+
+// Ranks the count lines of a group from first, equal by key 1, by key 2
+// (its first chunk is `next`): the lines that have key 2 by it, then each
+// line that lacks it, which compares by key 1 alone and so equals every
+// line of the group, gets the group's ranks as its span; one rank of its
+// own when no line of the group has key 2.
+static void RankKeyOneGroup(RankWork *work, size_t first, size_t count, const ChunkLevel *next) {
+  uint32_t *lacking = work->SpareOffsets + first;  // free until a sort of a group needs it
+  size_t with = 0;
+  size_t without = 0;
+  for (size_t k = first; k < first + count; k++) {
+    uint32_t x = work->Offsets[k];
+    if (CachedLineHasKey((SortIndex)x, next->Key, next->Slices, next->Values))
+      work->Offsets[first + with++] = x;
+    else
+      lacking[without++] = x;
+  }
+  memcpy(work->Offsets + first + with, lacking, without * sizeof(uint32_t));
+  uint32_t least = work->NextRank;
+  if (with > 0)
+    RankGroup(work, first, with, next);
+  else
+    work->NextRank++;
+  uint32_t greatest = work->NextRank - 1;
+  for (size_t k = first + with; k < first + count; k++) SetSpan(work, work->Offsets[k], greatest, least);
+}
+
 // Ranks the count lines of a group from first, which are equal at the
 // levels before `level`, by their chunks from `level` on.
 static void RankGroup(RankWork *work, size_t first, size_t count, const ChunkLevel *level) {
@@ -294,63 +339,65 @@ static void RankGroup(RankWork *work, size_t first, size_t count, const ChunkLev
     while (end < first + count && work->Chunks[end] == work->Chunks[begin]) end++;
     ChunkLevel next;
     if (end - begin > 1 && NextLevel(work, begin, end - begin, level, &next)) {
-      RankGroup(work, begin, end - begin, &next);
+      if (next.Key != level->Key)
+        RankKeyOneGroup(work, begin, end - begin, &next);
+      else
+        RankGroup(work, begin, end - begin, &next);
     } else {
-      for (size_t k = begin; k < end; k++) work->Ranks[work->Offsets[k]] = work->NextRank;
+      for (size_t k = begin; k < end; k++) SetSpan(work, work->Offsets[k], work->NextRank, work->NextRank);
       work->NextRank++;
     }
     begin = end;
   }
 }
 
-// Lists the offsets of the count lines that take part in the ranking and
-// gives the others, which compare equal to every line, rank 0. Returns
-// nonzero, with *listed set to how many were listed; 0 when a line compares
-// with others intransitively.
-static SortFlag TakeLinesToRank(RankWork *work, size_t count, size_t *listed) {
-  size_t ranked = 0;
+// Lists the offsets of the count lines that take part in a ranking from
+// the key at level (those that have that key and are not neutral), and
+// gives the others no rank. Returns how many were listed.
+static size_t TakeLinesToRank(RankWork *work, size_t count, const ChunkLevel *level) {
+  size_t listed = 0;
   for (size_t x = 0; x < count; x++) {
-    if (KeysAreComparable(work->Keys, (SortIndex)x))
-      work->Offsets[ranked++] = (uint32_t)x;
-    else if (KeysAreNeutral(work->Keys, (SortIndex)x))
-      work->Ranks[x] = 0;
+    SortIndex line = (SortIndex)x;
+    if (CachedLineHasKey(line, level->Key, level->Slices, level->Values) && !KeysAreNeutral(work->Keys, line))
+      work->Offsets[listed++] = (uint32_t)x;
     else
-      return 0;
+      SetSpan(work, (uint32_t)x, UINT32_MAX, 0);
   }
-  *listed = ranked;
-  return 1;
+  return listed;
 }
 
-// Ranks the lines of work, once its arrays are allocated. Returns nonzero;
-// 0 when a line compares with others intransitively.
-static SortFlag RankWithRoom(RankWork *work, size_t count) {
-  size_t ranked = 0;
-  if (!TakeLinesToRank(work, count, &ranked)) return 0;
+// Ranks the lines of work from key firstKey on, once its arrays are
+// allocated.
+static void RankWithRoom(RankWork *work, size_t count, SortCount firstKey) {
   ChunkLevel level;
-  if (KeyLevel(work->Keys, 1, &level) || KeyLevel(work->Keys, 2, &level))
-    RankGroup(work, 0, ranked, &level);
-  else
-    for (size_t x = 0; x < count; x++) work->Ranks[x] = 1;  // no key: every line equal
-  return 1;
+  SortFlag keyed =
+      KeyLevel(work->Keys, firstKey, &level) || (firstKey == 1 && KeyLevel(work->Keys, 2, &level));
+  if (!keyed) {
+    for (size_t x = 0; x < count; x++) SetSpan(work, (uint32_t)x, 1, 1);  // no key: every line equal
+    return;
+  }
+  size_t listed = TakeLinesToRank(work, count, &level);
+  if (listed > 0) RankGroup(work, 0, listed, &level);
 }
 
-SortFlag RankLinesByKeys(const CachedKeys *keys, size_t count, uint32_t *ranks,
-                         void *(*allocate)(size_t size)) {
-  assert(count > 0);
+SortFlag RankLinesFromKey(const CachedKeys *keys, size_t count, SortCount firstKey, RankSpan *spans,
+                          size_t stride, void *(*allocate)(size_t size)) {
+  assert(count > 0 && (firstKey == 1 || firstKey == 2));
   RankWork work;
   work.Keys = keys;
   work.Offsets = (uint32_t *)allocate(count * sizeof(uint32_t));
   work.Chunks = (uint64_t *)allocate(count * sizeof(uint64_t));
   work.SpareOffsets = (uint32_t *)allocate(count * sizeof(uint32_t));
   work.SpareChunks = (uint64_t *)allocate(count * sizeof(uint64_t));
-  work.Ranks = ranks;
+  work.Spans = spans;
+  work.Stride = stride;
   work.NextRank = 1;
   SortFlag room =
       work.Offsets != NULL && work.Chunks != NULL && work.SpareOffsets != NULL && work.SpareChunks != NULL;
-  SortFlag ranked = room && RankWithRoom(&work, count);
+  if (room) RankWithRoom(&work, count, firstKey);
   free(work.Offsets);
   free(work.Chunks);
   free(work.SpareOffsets);
   free(work.SpareChunks);
-  return ranked;
+  return room;
 }

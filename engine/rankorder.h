@@ -9,16 +9,19 @@
 
 #include "../host/widths.h"
 #include "linecompare.h"
+#include "sortrun.h"
 
-// Sets ranks[x], for each of the count lines whose cached keys are `keys`
-// (from the first of them on), to the line's rank among them by
-// CompareLines: 1 for the least, one more for each greater line, the same
-// for equal lines; 0 for a line that compares equal to every line
-// (KeysAreNeutral), which takes no part. Takes its work from allocate.
-// Returns nonzero; 0 when some line compares with others intransitively (it
-// lacks its key text or number for one active key but not for every one),
-// or allocate has no room for the work.
-SortFlag RankLinesByKeys(const CachedKeys *keys, size_t count, uint32_t *ranks,
-                         void *(*allocate)(size_t size));
+// Gives each of the count lines whose cached keys are `keys` (from the
+// first of them on) that has what key `firstKey` (1 or 2) compares it by
+// its rank among them by that key and the keys after it, in CompareLines'
+// order: 1 for the least, one more for each greater line, the same for
+// equal lines. The rank goes into the line's span, spans[x * stride], as
+// (rank, rank). A line that has key 1 but lacks key 2 compares, by key 1
+// alone, equal to every line of its key 1 and to the lines equal to those:
+// its span is (greatest, least) of their ranks. A line without the first
+// key, or neutral (KeysAreNeutral), gets no rank: (UINT32_MAX, 0). Takes
+// its work from allocate. Returns nonzero; 0 when allocate has no room.
+SortFlag RankLinesFromKey(const CachedKeys *keys, size_t count, SortCount firstKey, RankSpan *spans,
+                          size_t stride, void *(*allocate)(size_t size));
 
 #endif

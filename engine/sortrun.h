@@ -23,7 +23,9 @@ struct SortSettings {
 };
 
 // The least and the greatest rank of the lines one node of the rank tree
-// spans (rankedranges.cpp).
+// spans (rankedranges.cpp); of one line, the ranks it compares equal to,
+// least and greatest the other way round when they are more than one
+// (rankorder.h).
 struct RankSpan {
   uint32_t Least;
   uint32_t Greatest;
@@ -67,9 +69,12 @@ struct SortRun {
   char *KeyTextBlock;
   size_t KeyTextBlockUsed;  // bytes of KeyTextBlock already used, its link included
   // The ranked range (rankedranges.h): the rank tree, its leaves (a power of
-  // two), the range it holds with both ends included, and whether it is held.
+  // two), the spans each node holds (1, or 3 when some line of the range
+  // lacks key 1 but has key 2), the range it holds with both ends included,
+  // and whether it is held.
   RankSpan *RankTree;
   size_t RankLeafCount;
+  size_t RankChannels;
   SortIndex RankedLow;
   SortIndex RankedHigh;
   SortFlag RankedRangeHeld;

@@ -141,9 +141,10 @@ const char *ShapeName(Shape shape) {
 }
 
 // What a line generator makes: short texts over a small alphabet (many ties),
-// numbers in every form the number reader knows, or long lines around the
-// 1,024-character work buffer.
-enum class Content { Text, Tabbed, Numbers, Long };
+// numbers in every form the number reader knows, long lines around the
+// 1,024-character work buffer, or short texts of digits and letters with
+// one line in twelve too long for the work buffer.
+enum class Content { Text, Tabbed, Numbers, Long, SomeLong };
 
 // One differential case: the settings and the lines, captured from column 1
 // as whole lines or from firstColumn as a column block.
@@ -397,6 +398,14 @@ std::string RandomLine(Content content, std::mt19937 &random) {
       if (form == 3) line.resize(random() % 30);
       break;
     }
+    case Content::SomeLong:
+      if (random() % 12 == 0) {
+        line.assign(1100, 'a');
+        for (size_t i = 0; i < 6; i++) line[i] = "12ab"[random() % 4];
+      } else {
+        for (int n = random() % 8; n > 0; n--) line += "12ab \t"[random() % 6];
+      }
+      break;
   }
   return line;
 }
@@ -442,6 +451,11 @@ const Settings kSettings[] = {
      true},
     {"long lines raw: the 511 cut", Content::Long, Key(1, 700), Key(600, 601, kDescending), false},
     {"raw text key alone, descending", Content::Text, Key(2, 5, kDescending), NoKey(), false},
+    {"a few long lines: key 2 beyond the work buffer", Content::SomeLong, Key(1, 3), Key(4, 2000), true},
+    {"a few long lines: key 1 beyond the work buffer, descending", Content::SomeLong,
+     Key(1, 2000, kDescending), Key(1, 2), true},
+    {"a few long lines: numeric key 1, key 2 beyond the work buffer", Content::SomeLong,
+     Key(1, 4, true, kNumeric), Key(2, 2000, kDescending), true},
 };
 
 // Returns the settings of kSettings that `what` names; a name that is not
@@ -736,31 +750,80 @@ TEST_F(OrderingDifferentialTest, SameOrderWhenTheKeyCacheHasNoRoom) {
   }
 }
 
+// Sets one value in eight of a NumericKeyArray, when there is one, to a value
+// that is not a number.
+void MakeSomeValuesNotNumbers(double *values, std::mt19937 &random) {
+  if (values == nullptr) return;
+  for (SortCount x = 0; x < SortState.LineCount; x++)
+    if (random() % 8 == 0) values[x] = std::numeric_limits<double>::quiet_NaN();
+}
+
+// A range ranked whole compares every pair of its lines as the reference
+// does, whatever keys its lines lack: a line without one key's text or
+// number is ranked with the others, not left to the partitions as written.
+TEST_F(OrderingDifferentialTest, EveryPairOfARankedRangeComparesAsTheReferenceCompares) {
+  std::mt19937 random(37);
+  for (const Settings &settings : kSettings) {
+    SCOPED_TRACE(settings.what);
+    editor::SetTabs(1 + random() % 8);
+    UseLines(RandomLines(settings.content, 60, random));
+    UseKeys(settings.key1, settings.key2, settings.expandTabs);
+    MakeSomeValuesNotNumbers(SortState.NumericKeys1, random);
+    MakeSomeValuesNotNumbers(SortState.NumericKeys2, random);
+    SortRun run = StartSortRun(&testSettings);
+    ASSERT_NE(BuildKeyCache(&run), 0);
+    ASSERT_NE(EnterRankedRange(&run, 0, 59), 0);
+    for (SortIndex a = 0; a < 60; a++) {
+      for (SortIndex b = 0; b < 60; b++)
+        ASSERT_EQ(run.Steps.Compare(&run, a, b), reference::CompareLines(a, b)) << a << " " << b;
+    }
+    LeaveRankedRange(&run);
+    ReleaseKeyCache(&run);
+    ReleaseTables();
+  }
+}
+
 // A value that is not a number compares equal to every value, so a range
-// holding one is not in order however its neighbours compare. With key 2 on
-// such a line compares by key 2 alone; with key 2 off it equals every line.
+// holding one is not in order however its neighbours compare. Beside a key
+// that has its text or number such a line compares by that key alone; with
+// the other key off it equals every line.
 TEST_F(OrderingDifferentialTest, SameOrderWithValuesThatAreNotNumbers) {
   std::mt19937 random(11);
   std::vector<Shape> shapes(std::begin(kShapes), std::end(kShapes));
   shapes.insert(shapes.end(), std::begin(kRankedShapes), std::end(kRankedShapes));
+  struct NotNumbers {
+    const char *what;
+    KeySpec key1, key2;
+  };
+  const NotNumbers keys[] = {
+      {"numeric key 1 alone", Key(1, 12, true, kNumeric), NoKey()},
+      {"numeric key 1, text key 2", Key(1, 12, true, kNumeric), Key(1, 3, kDescending)},
+      {"text key 1, numeric key 2", Key(2, 3), Key(1, 12, kDescending, kNumeric)},
+      {"two numeric keys", Key(1, 12, true, kNumeric), Key(3, 5, true, kNumeric)},
+  };
   for (SortCount minimumLines : {testSettings.RankedMinimumLines, SortCount(3)}) {
     RankedThresholds thresholds(minimumLines, minimumLines == 3 ? 0 : testSettings.RankedRankingCost,
                                 testSettings.RankedLinesPerPass);
-    for (Shape shape : shapes) {
-      for (size_t size : {20, 90, 300}) {
-        Case c;
-        bool key2 = random() % 2;
-        c.what = std::string("not-a-number values, ") + ShapeName(shape) + ", ranked from " +
-                 std::to_string(minimumLines) + " lines, key 2 " + (key2 ? "on" : "off");
-        c.key1 = Key(1, 12, true, kNumeric);
-        c.key2 = key2 ? Key(1, 3, kDescending) : NoKey();
-        c.lines = RandomLines(Content::Numbers, size, random);
-        MakeShape(c, shape, random);
-        ExpectSameOrdering(c, 0, 0, [&random] {
-          for (int n = 1 + random() % 2; n > 0; n--)
-            SortState.NumericKeys1[random() % SortState.LineCount] = std::numeric_limits<double>::quiet_NaN();
-        });
-        ReleaseTables();
+    for (const NotNumbers &key : keys) {
+      for (Shape shape : shapes) {
+        for (size_t size : {20, 90, 300}) {
+          Case c;
+          c.what = std::string("not-a-number values, ") + key.what + ", " + ShapeName(shape) +
+                   ", ranked from " + std::to_string(minimumLines) + " lines";
+          c.key1 = key.key1;
+          c.key2 = key.key2;
+          c.lines = RandomLines(Content::Numbers, size, random);
+          MakeShape(c, shape, random);
+          ExpectSameOrdering(c, 0, 0, [&random] {
+            for (double *values : {SortState.NumericKeys1, SortState.NumericKeys2}) {
+              if (values == nullptr) continue;
+              for (int n = 1 + random() % 3; n > 0; n--)
+                values[random() % SortState.LineCount] = std::numeric_limits<double>::quiet_NaN();
+            }
+          });
+          ReleaseTables();
+          if (HasFailure()) return;
+        }
       }
     }
   }
@@ -772,9 +835,9 @@ TEST_F(OrderingDifferentialTest, SameOrderWhenTheRanksHaveNoRoom) {
   std::mt19937 random(17);
   RankedThresholds everyRange(3, 0, 4);
   // The key cache takes two blocks for a raw text key alone: the marks and
-  // the slices. The ranked range takes the next six: the tree, the ranks,
-  // and the ranking's offsets and chunks with room for moving them.
-  for (int failing = 3; failing <= 8; failing++) {
+  // the slices. The ranked range takes the next five: the tree, and the
+  // ranking's offsets and chunks with room for moving them.
+  for (int failing = 3; failing <= 7; failing++) {
     for (Shape shape : {Shape::ReversedWithTies, Shape::Random}) {
       Case c;
       c.what = "allocation " + std::to_string(failing) + " fails, " + ShapeName(shape);

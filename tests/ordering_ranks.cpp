@@ -131,6 +131,19 @@ void ExpectRanksOfTheOrder(SortIndex low, const std::vector<uint32_t> &ranks) {
   }
 }
 
+// Returns the ranks of the count lines whose cached keys are keys, from key 1
+// on, each line's span holding one rank.
+std::vector<uint32_t> RanksOf(const CachedKeys &keys, size_t count) {
+  std::vector<RankSpan> spans(count);
+  EXPECT_NE(RankLinesFromKey(&keys, count, 1, spans.data(), 1, malloc), 0);
+  std::vector<uint32_t> ranks;
+  for (const RankSpan &span : spans) {
+    EXPECT_EQ(span.Least, span.Greatest) << "line " << ranks.size() << " has more than one rank";
+    ranks.push_back(span.Greatest);
+  }
+  return ranks;
+}
+
 class OrderingRanksTest : public EngineTest {
  protected:
   // Holds the case's lines, arranged, with its keys and the key cache.
@@ -183,10 +196,7 @@ TEST_F(OrderingRanksTest, RanksCompareAsTheLinesCompare) {
       if (HasFatalFailure()) return;
       // A range that does not begin at the first line.
       const SortIndex low = 7;
-      std::vector<uint32_t> ranks(size.lines);
-      const CachedKeys keys = KeysFrom(low);
-      ASSERT_NE(RankLinesByKeys(&keys, size.lines, ranks.data(), malloc), 0);
-      ExpectRanksOfTheOrder(low, ranks);
+      ExpectRanksOfTheOrder(low, RanksOf(KeysFrom(low), size.lines));
       ReleaseKeyCache(&testRun);
       ReleaseTables();
       if (HasFailure()) return;
@@ -210,10 +220,7 @@ TEST_F(OrderingRanksTest, RanksOfAsManyRunsAsAreMergedAndOneMore) {
     UseLines(lines);
     UseKeys(Key(1, 5), NoKey(), false);
     ASSERT_NE(BuildKeyCache(&testRun), 0);
-    std::vector<uint32_t> ranks(count);
-    const CachedKeys keys = KeysFrom(0);
-    ASSERT_NE(RankLinesByKeys(&keys, count, ranks.data(), malloc), 0);
-    ExpectRanksOfTheOrder(0, ranks);
+    ExpectRanksOfTheOrder(0, RanksOf(KeysFrom(0), count));
     ReleaseKeyCache(&testRun);
     ReleaseTables();
     if (HasFailure()) return;
