@@ -13,29 +13,12 @@
 // comparison of ranks. A partition pass moves i right past the lines not
 // greater than the pivot and j left past the lines not less: it lands on the
 // first rank above the pivot's from i, and on the last rank below it from j.
-// A tree of the least and greatest rank of every span of lines finds both in
-// time logarithmic in the distance, and an exchange mends only the spans
-// above its two leaves. The passes, their exchanges and their cursor steps
-// are exactly those of the partition as written (PartitionWith in
-// ordering.cpp): only the way each inner loop finds where it stops differs.
-//
-// For example, five lines ranked 3 1 4 1 2 take eight leaves, 8 to 15 (the
-// last three span nothing), and the nodes above them hold (least, greatest):
-//
-//   node 1: (1,4)
-//   node 2: (1,4)                  node 3: (2,2)
-//   node 4: (1,3)   node 5: (1,4)  node 6: (2,2)  node 7: nothing
-//   leaves: 3  1    4  1           2  -           -  -
-//
-// The pivot is the last line's rank, 2. From i at leaf 8, rank 3 is above
-// it: i stops at line 0. From j at leaf 12 the search climbs to node 3,
-// whose lines are none below 2, steps left to node 2 (least 1) and goes
-// down by the right child while it holds a rank below 2: node 5, leaf 11,
-// line 3. Exchanging lines 0 and 3 mends nodes 4 and 5 and stops at node 2,
-// whose span stays (1,4). The next pass from i passes leaf 9 and node 4
-// (greatest now 1) and stops at rank 4, leaf 10, line 2; from j at leaf 11
-// (rank 3) nothing lies between: the pass ends, and the pivot goes to line
-// 2, the ranks now 1 1 2 3 4.
+// A tree of the least and greatest rank of every span of blocks of lines
+// (ranktree.cpp, with a worked example) finds both in time logarithmic in
+// the distance, and an exchange mends only the two blocks and the spans
+// above them. The passes, their exchanges and their cursor steps are exactly
+// those of the partition as written (PartitionWith in ordering.cpp): only
+// the way each inner loop finds where it stops differs.
 //
 // A line that lacks one key's text or number but has the other's compares
 // with every line by the key it has alone, so CompareLines over such lines
@@ -92,149 +75,43 @@
 #include <stdlib.h>
 
 #include "linecompare.h"
-#include "sortprogress.h"
 #include "rankorder.h"
+#include "ranktree.h"
+#include "sortprogress.h"
 #include "tuning.h"
 
-// The spans each node of the rank tree holds, its channels. A range whose
-// lines all have key 1 (or all lack key 2 alike) needs only the first.
-enum RankChannel {
-  KEY_ORDER_CHANNEL,  // ranks by key 1 then key 2 of the lines with key 1 (rankorder.h)
-  KEYLESS_CHANNEL,    // key 2 ranks of the lines without key 1
-  KEY_TWO_CHANNEL,    // key 2 ranks of every line with key 2
-  MOST_RANK_CHANNELS
-};
-
-// What the lines are compared with as one line is the pivot: a line is
-// greater than the pivot when in some channel its greatest is above Above,
-// and less when its least is below Below. A line with key 1 and key 2
-// compares with the lines that have key 1 by their key order and with the
-// lines without it by key 2 alone; one that lacks key 1 compares with every
-// line by key 2 alone; one that lacks key 2 compares by key 1 alone, which
-// its span in the key order channel says. UINT32_MAX and 0 compare with no
-// line.
-struct RankPivot {
-  uint32_t Above[MOST_RANK_CHANNELS];
-  uint32_t Below[MOST_RANK_CHANNELS];
-};
-
-// Returns the leaf of the rank tree that holds line x's rank.
-static size_t LeafOf(const SortRun *run, SortIndex x) {
-  assert(x >= run->RankedLow && x <= run->RankedHigh);
-  return run->RankLeafCount + (size_t)(x - run->RankedLow);
-}
-
-// Returns the line whose rank leaf is `leaf`, a leaf of the range.
-static SortIndex LineOf(const SortRun *run, size_t leaf) {
-  assert(leaf >= run->RankLeafCount &&
-         leaf - run->RankLeafCount <= (size_t)(run->RankedHigh - run->RankedLow));
-  return (SortIndex)(run->RankedLow + (SortIndex)(leaf - run->RankLeafCount));
-}
-
-// Returns the spans of a node of the rank tree, one per channel.
-static RankSpan *SpansOf(const SortRun *run, size_t node) { return &run->RankTree[node * run->RankChannels]; }
-
-// Returns nonzero when the spans hold a line greater than the pivot.
-static inline SortFlag SpansAbove(const RankSpan *spans, size_t channels, const RankPivot *pivot) {
-  if (spans[0].Greatest > pivot->Above[0]) return 1;
-  for (size_t c = 1; c < channels; c++) {
-    if (spans[c].Greatest > pivot->Above[c]) return 1;
-  }
-  return 0;
-}
-
-// Returns nonzero when the spans hold a line less than the pivot.
-static inline SortFlag SpansBelow(const RankSpan *spans, size_t channels, const RankPivot *pivot) {
-  if (spans[0].Least < pivot->Below[0]) return 1;
-  for (size_t c = 1; c < channels; c++) {
-    if (spans[c].Least < pivot->Below[c]) return 1;
-  }
-  return 0;
-}
-
-// Returns nonzero when node of the rank tree spans a line greater than the
-// pivot.
-static SortFlag NodeAbove(const SortRun *run, size_t node, const RankPivot *pivot) {
-  return SpansAbove(SpansOf(run, node), run->RankChannels, pivot);
-}
-
-// Returns nonzero when node of the rank tree spans a line less than the
-// pivot.
-static SortFlag NodeBelow(const SortRun *run, size_t node, const RankPivot *pivot) {
-  return SpansBelow(SpansOf(run, node), run->RankChannels, pivot);
-}
-
-// Sets node's spans from its two children's. Returns nonzero when they
-// changed.
-static SortFlag SpanChildren(const SortRun *run, size_t node) {
-  RankSpan *spans = SpansOf(run, node);
-  const RankSpan *left = SpansOf(run, 2 * node);
-  const RankSpan *right = SpansOf(run, 2 * node + 1);
-  SortFlag changed = 0;
-  for (size_t c = 0; c < run->RankChannels; c++) {
-    uint32_t least = left[c].Least < right[c].Least ? left[c].Least : right[c].Least;
-    uint32_t greatest = left[c].Greatest > right[c].Greatest ? left[c].Greatest : right[c].Greatest;
-    changed |= least != spans[c].Least || greatest != spans[c].Greatest;
-    spans[c].Least = least;
-    spans[c].Greatest = greatest;
-  }
-  return changed;
-}
-
-// Mends the spans above a leaf whose rank changed, up to the first node
-// whose spans stay as they were.
-static void RespanAbove(const SortRun *run, size_t leaf) {
-  for (size_t node = leaf / 2; node >= 1; node /= 2) {
-    if (!SpanChildren(run, node)) return;
-  }
-}
-
-// Mends every span above the leaves of lines low to high, level by level.
-static void RespanRange(SortRun *run, SortIndex low, SortIndex high) {
-  size_t first = LeafOf(run, low) / 2;
-  size_t last = LeafOf(run, high) / 2;
-  for (;;) {
-    for (size_t node = first; node <= last; node++) SpanChildren(run, node);
-    if (first == 1) return;
-    first /= 2;
-    last /= 2;
-  }
-}
-
-// Exchanges entries i and j and their rank leaves, leaving the spans above
-// them to be mended.
-static void ExchangeRankLeaves(const SortRun *run, SortIndex i, SortIndex j) {
-  SwapCachedLines(run, i, j);
-  RankSpan *a = SpansOf(run, LeafOf(run, i));
-  RankSpan *b = SpansOf(run, LeafOf(run, j));
-  for (size_t c = 0; c < run->RankChannels; c++) {
-    RankSpan rank = a[c];
-    a[c] = b[c];
-    b[c] = rank;
-  }
-}
-
 // Exchanges entries i and j of the ranked range as SwapCachedLines does, and
-// their ranks with them: the ranked range's SwapStep.
-static void SwapRankedLines(const SortRun *run, SortIndex i, SortIndex j) {
-  ExchangeRankLeaves(run, i, j);
-  RespanAbove(run, LeafOf(run, i));
-  RespanAbove(run, LeafOf(run, j));
+// their ranks with them, leaving the tree to be mended.
+static void ExchangeRankedLines(const SortRun *run, SortIndex i, SortIndex j) {
+  SwapCachedLines(run, i, j);
+  ExchangeLineSpans(run, i, j);
 }
 
-// Returns nonzero when line x compares equal to every line: its leaf spans
-// no rank in any channel.
+// Exchanges entries i and j of the ranked range and mends the tree: the
+// ranked range's SwapStep.
+static void SwapRankedLines(const SortRun *run, SortIndex i, SortIndex j) {
+  ExchangeRankedLines(run, i, j);
+  MendBlockOf(run, i);
+  MendBlockOf(run, j);
+}
+
+// Returns nonzero when line x compares equal to every line: it spans no
+// rank in any channel.
 static SortFlag IsNeutral(const SortRun *run, SortIndex x) {
-  const RankSpan *spans = SpansOf(run, LeafOf(run, x));
+  const RankSpan *spans = LineSpans(run, x);
   for (size_t c = 0; c < run->RankChannels; c++) {
     if (spans[c].Greatest != 0) return 0;
   }
   return 1;
 }
 
-// Returns what the lines are compared with when line x is the pivot.
+// Returns what the lines are compared with when line x is the pivot: a line
+// with both keys compares with the lines that have key 1 by the key order
+// and with the lines without it by key 2 alone; one that lacks key 1
+// compares with every line by key 2 alone; one that lacks key 2 compares by
+// key 1 alone, which its span in the key order channel says.
 static RankPivot PivotOf(const SortRun *run, SortIndex x) {
-  const RankSpan *spans = SpansOf(run, LeafOf(run, x));
+  const RankSpan *spans = LineSpans(run, x);
   RankPivot pivot;
   pivot.Above[KEY_ORDER_CHANNEL] = spans[KEY_ORDER_CHANNEL].Least;
   pivot.Below[KEY_ORDER_CHANNEL] = spans[KEY_ORDER_CHANNEL].Greatest;
@@ -252,73 +129,31 @@ static RankPivot PivotOf(const SortRun *run, SortIndex x) {
 // ranked range's CompareStep.
 static int CompareRankedLines(const SortRun *run, SortIndex a, SortIndex b) {
   RankPivot pivot = PivotOf(run, b);
-  const RankSpan *spans = SpansOf(run, LeafOf(run, a));
+  const RankSpan *spans = LineSpans(run, a);
   return SpansAbove(spans, run->RankChannels, &pivot) - SpansBelow(spans, run->RankChannels, &pivot);
-}
-
-// Returns the first leaf from `from` on, before `limit`, whose rank is
-// above pivot; limit when there is none. It climbs from `from` only as far
-// as the distance it passes needs.
-static size_t FirstLeafAbove(const SortRun *run, size_t from, size_t limit, const RankPivot *pivot) {
-  size_t node = from;
-  unsigned height = 0;  // node spans the leaves node << height to ((node + 1) << height) - 1
-  while (!NodeAbove(run, node, pivot)) {
-    while (node & 1) {
-      node >>= 1;
-      height++;
-    }
-    node++;
-    if ((node << height) >= limit) return limit;
-  }
-  while (node < run->RankLeafCount) {
-    node *= 2;
-    if (!NodeAbove(run, node, pivot)) node++;
-  }
-  return node < limit ? node : limit;
-}
-
-// Returns the last leaf from `from` back, after `limit`, whose rank is
-// below pivot; limit when there is none.
-static size_t LastLeafBelow(const SortRun *run, size_t from, size_t limit, const RankPivot *pivot) {
-  size_t node = from;
-  unsigned height = 0;
-  while (!NodeBelow(run, node, pivot)) {
-    while ((node & 1) == 0) {
-      node >>= 1;
-      height++;
-    }
-    if (node == 1) return limit;
-    node--;
-    if (((node + 1) << height) - 1 <= limit) return limit;
-  }
-  while (node < run->RankLeafCount) {
-    node = 2 * node + 1;
-    if (!NodeBelow(run, node, pivot)) node--;
-  }
-  return node > limit ? node : limit;
 }
 
 // The rest of a partition of low to high whose passes have come so close
 // together that scanning is cheaper than searching: the same passes from
-// i and j on, over the rank leaves, then the pivot's exchange, then one
+// i and j on, over the line spans, then the pivot's exchange, then one
 // sweep that mends the tree over the span scanned (every exchange lies
 // inside it, but for the pivot's line at high). Returns where the pivot
 // ends.
 static SortIndex ScanRestOfPartition(SortRun *run, SortIndex low, SortIndex high, SortIndex i, SortIndex j,
                                      const RankPivot *pivot) {
-  const RankSpan *leaves = SpansOf(run, LeafOf(run, low));
+  const RankSpan *leaves = LineSpans(run, low);
   const size_t channels = run->RankChannels;
   SortIndex first = i;
   SortIndex last = j;
   while (j > i) {
     while (i < j && !SpansAbove(leaves + (size_t)(i - low) * channels, channels, pivot)) i++;
     while (j > i && !SpansBelow(leaves + (size_t)(j - low) * channels, channels, pivot)) j--;
-    if (j > i) ExchangeRankLeaves(run, i, j);
+    if (j > i) ExchangeRankedLines(run, i, j);
     TickBusyCursor();
   }
-  if (i != high) ExchangeRankLeaves(run, i, high);
-  RespanRange(run, first, last);
-  if (i != high) RespanAbove(run, LeafOf(run, high));
+  if (i != high) ExchangeRankedLines(run, i, high);
+  MendLines(run, first, last);
+  if (i != high) MendBlockOf(run, high);
   return i;
 }
 
@@ -347,8 +182,8 @@ SortIndex PartitionRankedLines(SortRun *run, SortIndex low, SortIndex high) {
       return ScanRestOfPartition(run, low, high, i, j, &pivot);
     // While i < j and line i is not greater than the pivot, i moves on;
     // the pivot itself is not less than itself, so j passes it.
-    i = LineOf(run, FirstLeafAbove(run, LeafOf(run, i), LeafOf(run, j), &pivot));
-    if (j > i) j = LineOf(run, LastLeafBelow(run, LeafOf(run, j), LeafOf(run, i), &pivot));
+    i = FirstLineAbove(run, i, j, &pivot);
+    if (j > i) j = LastLineBelow(run, j, i, &pivot);
     if (j > i) SwapRankedLines(run, i, j);
     TickBusyCursor();
     passes++;
@@ -388,7 +223,7 @@ static SortFlag RankLines(SortRun *run, SortIndex low, size_t count) {
   CachedKeys keys;
   KeysFromLine(run, low, &keys);
   const size_t channels = run->RankChannels;
-  RankSpan *leaves = SpansOf(run, run->RankLeafCount);
+  RankSpan *leaves = run->RankLineSpans;
   if (!RankLinesFromKey(&keys, count, 1, leaves + KEY_ORDER_CHANNEL, channels, run->Settings.Allocate))
     return 0;
   if (channels == 1) return 1;
@@ -406,31 +241,13 @@ static SortFlag RankLines(SortRun *run, SortIndex low, size_t count) {
 SortFlag EnterRankedRange(SortRun *run, SortIndex low, SortIndex high) {
   assert(!run->RankedRangeHeld && high - low >= 2);
   if (!run->KeyCacheHeld) return 0;
-  size_t count = (size_t)(high - low) + 1;
   size_t channels = SomeLineLacksKeyOne(run, low, high) ? MOST_RANK_CHANNELS : 1;
-  // The tree's size, 2 * leaves * channels spans with leaves below 2 *
-  // count, must not wrap around.
-  if (count > SIZE_MAX / (4 * MOST_RANK_CHANNELS * sizeof(RankSpan))) return 0;
-  size_t leaves = 1;
-  while (leaves < count) leaves *= 2;
-  run->RankTree = (RankSpan *)run->Settings.Allocate(2 * leaves * channels * sizeof(RankSpan));
-  if (run->RankTree == NULL) return 0;
-  run->RankLeafCount = leaves;
-  run->RankChannels = channels;
-  run->RankedLow = low;
-  run->RankedHigh = high;
-  if (!RankLines(run, low, count)) {
-    LeaveRankedRange(run);
+  if (!AllocateRankTree(run, low, high, channels)) return 0;
+  if (!RankLines(run, low, (size_t)(high - low) + 1)) {
+    FreeRankTree(run);
     return 0;
   }
-  for (size_t leaf = leaves + count; leaf < 2 * leaves; leaf++) {
-    RankSpan *spans = SpansOf(run, leaf);
-    for (size_t c = 0; c < channels; c++) {
-      spans[c].Least = UINT32_MAX;
-      spans[c].Greatest = 0;
-    }
-  }
-  for (size_t node = leaves - 1; node >= 1; node--) SpanChildren(run, node);
+  BuildRankTree(run);
   run->RankedRangeHeld = 1;
   run->Steps.Compare = CompareRankedLines;
   run->Steps.Swap = SwapRankedLines;
@@ -438,10 +255,7 @@ SortFlag EnterRankedRange(SortRun *run, SortIndex low, SortIndex high) {
 }
 
 void LeaveRankedRange(SortRun *run) {
-  free(run->RankTree);
-  run->RankTree = NULL;
-  run->RankLeafCount = 0;
-  run->RankChannels = 0;
+  FreeRankTree(run);
   run->RankedRangeHeld = 0;
   run->Steps = CachedSteps();
 }

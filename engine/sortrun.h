@@ -68,10 +68,12 @@ struct SortRun {
   // block point to the block before it.
   char *KeyTextBlock;
   size_t KeyTextBlockUsed;  // bytes of KeyTextBlock already used, its link included
-  // The ranked range (rankedranges.h): the rank tree, its leaves (a power of
-  // two), the spans each node holds (1, or 3 when some line of the range
-  // lacks key 1 but has key 2), the range it holds with both ends included,
-  // and whether it is held.
+  // The ranked range (rankedranges.h): the spans of its lines, RankChannels
+  // a line (1, or 3 when some line of the range lacks key 1 but has key 2);
+  // the rank tree over its blocks of lines, with RankLeafCount leaves (a
+  // power of two; ranktree.h); the range it holds, both ends included; and
+  // whether it is held.
+  RankSpan *RankLineSpans;
   RankSpan *RankTree;
   size_t RankLeafCount;
   size_t RankChannels;

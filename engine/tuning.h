@@ -23,6 +23,12 @@
 // (a SortSettings default).
 #define RANKED_LINES_PER_PASS 64
 
+// Lines of a ranked range under one leaf of its rank tree: a search scans
+// at most two such blocks, an exchange mends two, and the tree takes 1 to 2
+// bytes a line instead of the 16 to 32 of a leaf for every line
+// (ranktree.cpp).
+#define RANK_BLOCK_LINES 16
+
 // The shortest range partitioned in blocks: below it the blocks' setup costs
 // more than it saves (blockpartition.cpp).
 #define BLOCK_PARTITION_MINIMUM_LINES 32

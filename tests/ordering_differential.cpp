@@ -835,9 +835,10 @@ TEST_F(OrderingDifferentialTest, SameOrderWhenTheRanksHaveNoRoom) {
   std::mt19937 random(17);
   RankedThresholds everyRange(3, 0, 4);
   // The key cache takes two blocks for a raw text key alone: the marks and
-  // the slices. The ranked range takes the next five: the tree, and the
-  // ranking's offsets and chunks with room for moving them.
-  for (int failing = 3; failing <= 7; failing++) {
+  // the slices. The ranked range takes the next six: the spans of its
+  // lines, the tree, and the ranking's offsets and chunks with room for
+  // moving them.
+  for (int failing = 3; failing <= 8; failing++) {
     for (Shape shape : {Shape::ReversedWithTies, Shape::Random}) {
       Case c;
       c.what = "allocation " + std::to_string(failing) + " fails, " + ShapeName(shape);

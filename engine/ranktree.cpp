@@ -1,0 +1,262 @@
+// The rank tree: where a pass of a ranked partition stops, found in time
+// logarithmic in the distance it moves.
+//
+// Each line of the range has its spans (rankorder.h), in the range's order.
+// The lines fall into blocks of RANK_BLOCK_LINES, and each block is a leaf
+// of a complete binary tree whose nodes hold the least and greatest rank of
+// the lines below them, channel by channel. A search scans the rest of its
+// own block, climbs from the next block only as far as the distance needs,
+// goes down to the first block that holds what it looks for and scans it.
+// An exchange mends the two blocks and the nodes above them, up to the
+// first node that stays as it was.
+//
+// For example, with blocks of one line, five lines ranked 3 1 4 1 2 take
+// eight leaves, 8 to 15 (the last three span nothing), and the nodes above
+// them hold (least, greatest):
+//
+//   node 1: (1,4)
+//   node 2: (1,4)                  node 3: (2,2)
+//   node 4: (1,3)   node 5: (1,4)  node 6: (2,2)  node 7: nothing
+//   leaves: 3  1    4  1           2  -           -  -
+//
+// The pivot is the last line's rank, 2. From i at leaf 8, rank 3 is above
+// it: i stops at line 0. From j at leaf 12 the search climbs to node 3,
+// whose lines are none below 2, steps left to node 2 (least 1) and goes
+// down by the right child while it holds a rank below 2: node 5, leaf 11,
+// line 3. Exchanging lines 0 and 3 mends nodes 4 and 5 and stops at node 2,
+// whose span stays (1,4). The next pass from i passes leaf 9 and node 4
+// (greatest now 1) and stops at rank 4, leaf 10, line 2; from j at leaf 11
+// (rank 3) nothing lies between: the pass ends, and the pivot goes to line
+// 2, the ranks now 1 1 2 3 4.
+//
+// The blocks keep the tree small: a line's spans take 8 bytes a channel,
+// the tree 1 to 2 bytes a line and channel, where a leaf for every line
+// took 16 to 32.
+#include "ranktree.h"
+
+#include <assert.h>
+#include <stdint.h>
+#include <stdlib.h>
+
+#include "tuning.h"
+
+// Returns the block of line x.
+static size_t BlockOf(const SortRun *run, SortIndex x) {
+  assert(x >= run->RankedLow && x <= run->RankedHigh);
+  return (size_t)(x - run->RankedLow) / RANK_BLOCK_LINES;
+}
+
+// Returns the first line of a block.
+static SortIndex BlockStart(const SortRun *run, size_t block) {
+  return (SortIndex)(run->RankedLow + (SortIndex)(block * RANK_BLOCK_LINES));
+}
+
+// Returns the last line of a block.
+static SortIndex BlockEnd(const SortRun *run, size_t block) {
+  size_t last = (block + 1) * RANK_BLOCK_LINES - 1;
+  size_t highest = (size_t)(run->RankedHigh - run->RankedLow);
+  return (SortIndex)(run->RankedLow + (SortIndex)(last < highest ? last : highest));
+}
+
+// Returns the spans of a node of the tree, one per channel.
+static RankSpan *NodeSpans(const SortRun *run, size_t node) {
+  return &run->RankTree[node * run->RankChannels];
+}
+
+// Sets spans to nothing in every channel.
+static void SpanNothing(RankSpan *spans, size_t channels) {
+  for (size_t c = 0; c < channels; c++) {
+    spans[c].Least = UINT32_MAX;
+    spans[c].Greatest = 0;
+  }
+}
+
+// Widens spans to take in other's, channel by channel.
+static void TakeIn(RankSpan *spans, const RankSpan *other, size_t channels) {
+  for (size_t c = 0; c < channels; c++) {
+    if (other[c].Least < spans[c].Least) spans[c].Least = other[c].Least;
+    if (other[c].Greatest > spans[c].Greatest) spans[c].Greatest = other[c].Greatest;
+  }
+}
+
+// Sets node's spans from its two children's, or a leaf's from its block's
+// lines. Returns nonzero when they changed.
+static SortFlag Respan(const SortRun *run, size_t node) {
+  const size_t channels = run->RankChannels;
+  RankSpan spans[MOST_RANK_CHANNELS];
+  SpanNothing(spans, channels);
+  if (node < run->RankLeafCount) {
+    TakeIn(spans, NodeSpans(run, 2 * node), channels);
+    TakeIn(spans, NodeSpans(run, 2 * node + 1), channels);
+  } else {
+    size_t block = node - run->RankLeafCount;
+    SortIndex end = BlockEnd(run, block);
+    for (SortIndex x = BlockStart(run, block); x <= end; x++) TakeIn(spans, LineSpans(run, x), channels);
+  }
+  RankSpan *held = NodeSpans(run, node);
+  SortFlag changed = 0;
+  for (size_t c = 0; c < channels; c++) {
+    changed |= held[c].Least != spans[c].Least || held[c].Greatest != spans[c].Greatest;
+    held[c] = spans[c];
+  }
+  return changed;
+}
+
+SortFlag AllocateRankTree(SortRun *run, SortIndex low, SortIndex high, size_t channels) {
+  assert(channels >= 1 && channels <= MOST_RANK_CHANNELS && high >= low);
+  size_t count = (size_t)(high - low) + 1;
+  size_t blocks = (count + RANK_BLOCK_LINES - 1) / RANK_BLOCK_LINES;
+  size_t leaves = 1;
+  while (leaves < blocks) leaves *= 2;
+  // Neither size, count spans a channel or 2 * leaves nodes, may wrap around.
+  if (count > SIZE_MAX / (2 * MOST_RANK_CHANNELS * sizeof(RankSpan))) return 0;
+  run->RankLineSpans = (RankSpan *)run->Settings.Allocate(count * channels * sizeof(RankSpan));
+  run->RankTree = (RankSpan *)run->Settings.Allocate(2 * leaves * channels * sizeof(RankSpan));
+  if (run->RankLineSpans == NULL || run->RankTree == NULL) {
+    FreeRankTree(run);
+    return 0;
+  }
+  run->RankLeafCount = leaves;
+  run->RankChannels = channels;
+  run->RankedLow = low;
+  run->RankedHigh = high;
+  return 1;
+}
+
+void BuildRankTree(SortRun *run) {
+  size_t blocks = BlockOf(run, run->RankedHigh) + 1;
+  for (size_t leaf = run->RankLeafCount; leaf < 2 * run->RankLeafCount; leaf++) {
+    if (leaf - run->RankLeafCount < blocks)
+      Respan(run, leaf);
+    else
+      SpanNothing(NodeSpans(run, leaf), run->RankChannels);
+  }
+  for (size_t node = run->RankLeafCount - 1; node >= 1; node--) Respan(run, node);
+}
+
+void FreeRankTree(SortRun *run) {
+  free(run->RankLineSpans);
+  free(run->RankTree);
+  run->RankLineSpans = NULL;
+  run->RankTree = NULL;
+  run->RankLeafCount = 0;
+  run->RankChannels = 0;
+}
+
+// Returns the first leaf from `from` on, before `limit`, that spans a line
+// above the pivot; limit when there is none. It climbs from `from` only as
+// far as the distance it passes needs.
+static size_t FirstLeafAbove(const SortRun *run, size_t from, size_t limit, const RankPivot *pivot) {
+  size_t node = from;
+  unsigned height = 0;  // node spans the leaves node << height to ((node + 1) << height) - 1
+  while (!SpansAbove(NodeSpans(run, node), run->RankChannels, pivot)) {
+    while (node & 1) {
+      node >>= 1;
+      height++;
+    }
+    node++;
+    if ((node << height) >= limit) return limit;
+  }
+  while (node < run->RankLeafCount) {
+    node *= 2;
+    if (!SpansAbove(NodeSpans(run, node), run->RankChannels, pivot)) node++;
+  }
+  return node < limit ? node : limit;
+}
+
+// Returns the last leaf from `from` back, after `limit`, that spans a line
+// below the pivot; limit when there is none.
+static size_t LastLeafBelow(const SortRun *run, size_t from, size_t limit, const RankPivot *pivot) {
+  size_t node = from;
+  unsigned height = 0;
+  while (!SpansBelow(NodeSpans(run, node), run->RankChannels, pivot)) {
+    while ((node & 1) == 0) {
+      node >>= 1;
+      height++;
+    }
+    if (node == 1) return limit;
+    node--;
+    if (((node + 1) << height) - 1 <= limit) return limit;
+  }
+  while (node < run->RankLeafCount) {
+    node = 2 * node + 1;
+    if (!SpansBelow(NodeSpans(run, node), run->RankChannels, pivot)) node--;
+  }
+  return node > limit ? node : limit;
+}
+
+// Returns the first line from `from` to `to`, both included, above the
+// pivot; to + 1 when there is none.
+static SortIndex ScanAbove(const SortRun *run, SortIndex from, SortIndex to, const RankPivot *pivot) {
+  SortIndex x = from;
+  while (x <= to && !SpansAbove(LineSpans(run, x), run->RankChannels, pivot)) x++;
+  return x;
+}
+
+// Returns the last line from `from` back to `to`, both included, below the
+// pivot; to - 1 when there is none.
+static SortIndex ScanBelow(const SortRun *run, SortIndex from, SortIndex to, const RankPivot *pivot) {
+  SortIndex x = from;
+  while (x >= to && !SpansBelow(LineSpans(run, x), run->RankChannels, pivot)) x--;
+  return x;
+}
+
+SortIndex FirstLineAbove(const SortRun *run, SortIndex i, SortIndex j, const RankPivot *pivot) {
+  if (i >= j) return j;
+  size_t block = BlockOf(run, i);
+  SortIndex end = BlockEnd(run, block);
+  if (end >= j - 1) return ScanAbove(run, i, (SortIndex)(j - 1), pivot);
+  SortIndex x = ScanAbove(run, i, end, pivot);
+  if (x <= end) return x;
+  size_t limit = run->RankLeafCount + BlockOf(run, (SortIndex)(j - 1)) + 1;
+  size_t leaf = FirstLeafAbove(run, run->RankLeafCount + block + 1, limit, pivot);
+  if (leaf == limit) return j;
+  size_t found = leaf - run->RankLeafCount;
+  end = BlockEnd(run, found);
+  if (end > j - 1) end = (SortIndex)(j - 1);
+  return ScanAbove(run, BlockStart(run, found), end, pivot);
+}
+
+SortIndex LastLineBelow(const SortRun *run, SortIndex j, SortIndex i, const RankPivot *pivot) {
+  if (j <= i) return i;
+  size_t block = BlockOf(run, j);
+  SortIndex start = BlockStart(run, block);
+  if (start <= i + 1) return ScanBelow(run, j, (SortIndex)(i + 1), pivot);
+  SortIndex x = ScanBelow(run, j, start, pivot);
+  if (x >= start) return x;
+  // The leaves after limit are the blocks from that of line i + 1 on.
+  size_t limit = run->RankLeafCount + BlockOf(run, (SortIndex)(i + 1)) - 1;
+  size_t leaf = LastLeafBelow(run, run->RankLeafCount + block - 1, limit, pivot);
+  if (leaf == limit) return i;
+  size_t found = leaf - run->RankLeafCount;
+  start = BlockStart(run, found);
+  if (start < i + 1) start = (SortIndex)(i + 1);
+  return ScanBelow(run, BlockEnd(run, found), start, pivot);
+}
+
+void ExchangeLineSpans(const SortRun *run, SortIndex i, SortIndex j) {
+  RankSpan *a = LineSpans(run, i);
+  RankSpan *b = LineSpans(run, j);
+  for (size_t c = 0; c < run->RankChannels; c++) {
+    RankSpan span = a[c];
+    a[c] = b[c];
+    b[c] = span;
+  }
+}
+
+void MendBlockOf(const SortRun *run, SortIndex x) {
+  for (size_t node = run->RankLeafCount + BlockOf(run, x); node >= 1; node /= 2) {
+    if (!Respan(run, node)) return;
+  }
+}
+
+void MendLines(const SortRun *run, SortIndex first, SortIndex last) {
+  size_t from = run->RankLeafCount + BlockOf(run, first);
+  size_t to = run->RankLeafCount + BlockOf(run, last);
+  for (;;) {
+    for (size_t node = from; node <= to; node++) Respan(run, node);
+    if (from == 1) return;
+    from /= 2;
+    to /= 2;
+  }
+}
