@@ -138,16 +138,15 @@ static int CompareRankedLines(const SortRun *run, SortIndex a, SortIndex b) {
 // i and j on, over the line spans, then the pivot's exchange, then one
 // sweep that mends the tree over the span scanned (every exchange lies
 // inside it, but for the pivot's line at high). Returns where the pivot
-// ends.
-static SortIndex ScanRestOfPartition(SortRun *run, SortIndex low, SortIndex high, SortIndex i, SortIndex j,
-                                     const RankPivot *pivot) {
-  const RankSpan *leaves = LineSpans(run, low);
-  const size_t channels = run->RankChannels;
+// ends. Inline, so that a tree of one channel gets loops of its own.
+static inline SortIndex ScanRestIn(SortRun *run, SortIndex low, SortIndex high, SortIndex i, SortIndex j,
+                                   const RankPivot *pivot, size_t channels) {
+  const RankSpan *spans = LineSpans(run, low);
   SortIndex first = i;
   SortIndex last = j;
   while (j > i) {
-    while (i < j && !SpansAbove(leaves + (size_t)(i - low) * channels, channels, pivot)) i++;
-    while (j > i && !SpansBelow(leaves + (size_t)(j - low) * channels, channels, pivot)) j--;
+    while (i < j && !SpansAbove(spans + (size_t)(i - low) * channels, channels, pivot)) i++;
+    while (j > i && !SpansBelow(spans + (size_t)(j - low) * channels, channels, pivot)) j--;
     if (j > i) ExchangeRankedLines(run, i, j);
     TickBusyCursor();
   }
@@ -155,6 +154,13 @@ static SortIndex ScanRestOfPartition(SortRun *run, SortIndex low, SortIndex high
   MendLines(run, first, last);
   if (i != high) MendBlockOf(run, high);
   return i;
+}
+
+// ScanRestIn with the tree's channels.
+static SortIndex ScanRestOfPartition(SortRun *run, SortIndex low, SortIndex high, SortIndex i, SortIndex j,
+                                     const RankPivot *pivot) {
+  if (run->RankChannels == 1) return ScanRestIn(run, low, high, i, j, pivot, 1);
+  return ScanRestIn(run, low, high, i, j, pivot, run->RankChannels);
 }
 
 // Returns nonzero when a partition that has made `passes` ranked passes

@@ -51,6 +51,12 @@ static SortIndex BlockStart(const SortRun *run, size_t block) {
   return (SortIndex)(run->RankedLow + (SortIndex)(block * RANK_BLOCK_LINES));
 }
 
+// Returns the spans of the RANK_BLOCK_LINES lines of a block, from its
+// first; those past the range's end span nothing.
+static const RankSpan *BlockSpans(const SortRun *run, size_t block) {
+  return &run->RankLineSpans[block * RANK_BLOCK_LINES * run->RankChannels];
+}
+
 // Returns the last line of a block.
 static SortIndex BlockEnd(const SortRun *run, size_t block) {
   size_t last = (block + 1) * RANK_BLOCK_LINES - 1;
@@ -79,19 +85,43 @@ static void TakeIn(RankSpan *spans, const RankSpan *other, size_t channels) {
   }
 }
 
+// Sets the single span of node from its two children's, or of a leaf from
+// its block's lines, for a tree of one channel. Returns nonzero when it
+// changed.
+static SortFlag RespanOneChannel(const SortRun *run, size_t node) {
+  uint32_t least = UINT32_MAX;
+  uint32_t greatest = 0;
+  if (node < run->RankLeafCount) {
+    const RankSpan *children = &run->RankTree[2 * node];
+    least = children[0].Least < children[1].Least ? children[0].Least : children[1].Least;
+    greatest = children[0].Greatest > children[1].Greatest ? children[0].Greatest : children[1].Greatest;
+  } else {
+    const RankSpan *lines = BlockSpans(run, node - run->RankLeafCount);
+    for (size_t k = 0; k < RANK_BLOCK_LINES; k++) {
+      if (lines[k].Least < least) least = lines[k].Least;
+      if (lines[k].Greatest > greatest) greatest = lines[k].Greatest;
+    }
+  }
+  RankSpan *held = &run->RankTree[node];
+  if (held->Least == least && held->Greatest == greatest) return 0;
+  held->Least = least;
+  held->Greatest = greatest;
+  return 1;
+}
+
 // Sets node's spans from its two children's, or a leaf's from its block's
 // lines. Returns nonzero when they changed.
 static SortFlag Respan(const SortRun *run, size_t node) {
   const size_t channels = run->RankChannels;
+  if (channels == 1) return RespanOneChannel(run, node);
   RankSpan spans[MOST_RANK_CHANNELS];
   SpanNothing(spans, channels);
   if (node < run->RankLeafCount) {
     TakeIn(spans, NodeSpans(run, 2 * node), channels);
     TakeIn(spans, NodeSpans(run, 2 * node + 1), channels);
   } else {
-    size_t block = node - run->RankLeafCount;
-    SortIndex end = BlockEnd(run, block);
-    for (SortIndex x = BlockStart(run, block); x <= end; x++) TakeIn(spans, LineSpans(run, x), channels);
+    const RankSpan *lines = BlockSpans(run, node - run->RankLeafCount);
+    for (size_t k = 0; k < RANK_BLOCK_LINES; k++) TakeIn(spans, lines + k * channels, channels);
   }
   RankSpan *held = NodeSpans(run, node);
   SortFlag changed = 0;
@@ -108,9 +138,10 @@ SortFlag AllocateRankTree(SortRun *run, SortIndex low, SortIndex high, size_t ch
   size_t blocks = (count + RANK_BLOCK_LINES - 1) / RANK_BLOCK_LINES;
   size_t leaves = 1;
   while (leaves < blocks) leaves *= 2;
-  // Neither size, count spans a channel or 2 * leaves nodes, may wrap around.
-  if (count > SIZE_MAX / (2 * MOST_RANK_CHANNELS * sizeof(RankSpan))) return 0;
-  run->RankLineSpans = (RankSpan *)run->Settings.Allocate(count * channels * sizeof(RankSpan));
+  // Neither size, the blocks' spans or 2 * leaves nodes, may wrap around.
+  if (count > SIZE_MAX / (4 * MOST_RANK_CHANNELS * sizeof(RankSpan))) return 0;
+  run->RankLineSpans =
+      (RankSpan *)run->Settings.Allocate(blocks * RANK_BLOCK_LINES * channels * sizeof(RankSpan));
   run->RankTree = (RankSpan *)run->Settings.Allocate(2 * leaves * channels * sizeof(RankSpan));
   if (run->RankLineSpans == NULL || run->RankTree == NULL) {
     FreeRankTree(run);
@@ -120,6 +151,8 @@ SortFlag AllocateRankTree(SortRun *run, SortIndex low, SortIndex high, size_t ch
   run->RankChannels = channels;
   run->RankedLow = low;
   run->RankedHigh = high;
+  for (size_t x = count; x < blocks * RANK_BLOCK_LINES; x++)
+    SpanNothing(&run->RankLineSpans[x * channels], channels);
   return 1;
 }
 
@@ -145,11 +178,14 @@ void FreeRankTree(SortRun *run) {
 
 // Returns the first leaf from `from` on, before `limit`, that spans a line
 // above the pivot; limit when there is none. It climbs from `from` only as
-// far as the distance it passes needs.
-static size_t FirstLeafAbove(const SortRun *run, size_t from, size_t limit, const RankPivot *pivot) {
+// far as the distance it passes needs. Inline, so that a tree of one
+// channel gets a loop of its own.
+static inline size_t FirstLeafAboveIn(const SortRun *run, size_t from, size_t limit, const RankPivot *pivot,
+                                      size_t channels) {
+  const RankSpan *tree = run->RankTree;
   size_t node = from;
   unsigned height = 0;  // node spans the leaves node << height to ((node + 1) << height) - 1
-  while (!SpansAbove(NodeSpans(run, node), run->RankChannels, pivot)) {
+  while (!SpansAbove(&tree[node * channels], channels, pivot)) {
     while (node & 1) {
       node >>= 1;
       height++;
@@ -159,17 +195,19 @@ static size_t FirstLeafAbove(const SortRun *run, size_t from, size_t limit, cons
   }
   while (node < run->RankLeafCount) {
     node *= 2;
-    if (!SpansAbove(NodeSpans(run, node), run->RankChannels, pivot)) node++;
+    if (!SpansAbove(&tree[node * channels], channels, pivot)) node++;
   }
   return node < limit ? node : limit;
 }
 
 // Returns the last leaf from `from` back, after `limit`, that spans a line
 // below the pivot; limit when there is none.
-static size_t LastLeafBelow(const SortRun *run, size_t from, size_t limit, const RankPivot *pivot) {
+static inline size_t LastLeafBelowIn(const SortRun *run, size_t from, size_t limit, const RankPivot *pivot,
+                                     size_t channels) {
+  const RankSpan *tree = run->RankTree;
   size_t node = from;
   unsigned height = 0;
-  while (!SpansBelow(NodeSpans(run, node), run->RankChannels, pivot)) {
+  while (!SpansBelow(&tree[node * channels], channels, pivot)) {
     while ((node & 1) == 0) {
       node >>= 1;
       height++;
@@ -180,16 +218,33 @@ static size_t LastLeafBelow(const SortRun *run, size_t from, size_t limit, const
   }
   while (node < run->RankLeafCount) {
     node = 2 * node + 1;
-    if (!SpansBelow(NodeSpans(run, node), run->RankChannels, pivot)) node--;
+    if (!SpansBelow(&tree[node * channels], channels, pivot)) node--;
   }
   return node > limit ? node : limit;
+}
+
+// FirstLeafAboveIn with the tree's channels.
+static size_t FirstLeafAbove(const SortRun *run, size_t from, size_t limit, const RankPivot *pivot) {
+  if (run->RankChannels == 1) return FirstLeafAboveIn(run, from, limit, pivot, 1);
+  return FirstLeafAboveIn(run, from, limit, pivot, run->RankChannels);
+}
+
+// LastLeafBelowIn with the tree's channels.
+static size_t LastLeafBelow(const SortRun *run, size_t from, size_t limit, const RankPivot *pivot) {
+  if (run->RankChannels == 1) return LastLeafBelowIn(run, from, limit, pivot, 1);
+  return LastLeafBelowIn(run, from, limit, pivot, run->RankChannels);
 }
 
 // Returns the first line from `from` to `to`, both included, above the
 // pivot; to + 1 when there is none.
 static SortIndex ScanAbove(const SortRun *run, SortIndex from, SortIndex to, const RankPivot *pivot) {
+  const size_t channels = run->RankChannels;
+  const RankSpan *spans = LineSpans(run, from);
   SortIndex x = from;
-  while (x <= to && !SpansAbove(LineSpans(run, x), run->RankChannels, pivot)) x++;
+  while (x <= to && !SpansAbove(spans, channels, pivot)) {
+    x++;
+    spans += channels;
+  }
   return x;
 }
 

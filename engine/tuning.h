@@ -27,7 +27,7 @@
 // at most two such blocks, an exchange mends two, and the tree takes 1 to 2
 // bytes a line instead of the 16 to 32 of a leaf for every line
 // (ranktree.cpp).
-#define RANK_BLOCK_LINES 16
+#define RANK_BLOCK_LINES 4
 
 // The shortest range partitioned in blocks: below it the blocks' setup costs
 // more than it saves (blockpartition.cpp).
