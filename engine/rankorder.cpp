@@ -41,6 +41,7 @@
 #include <string.h>
 
 #include "linecompare.h"
+#include "rankbycomparison.h"
 #include "tuning.h"
 
 // Bytes of a key text in one chunk.
@@ -399,5 +400,5 @@ SortFlag RankLinesFromKey(const CachedKeys *keys, size_t count, SortCount firstK
   free(work.Chunks);
   free(work.SpareOffsets);
   free(work.SpareChunks);
-  return room;
+  return room || RankLinesByComparison(keys, count, firstKey, spans, stride, allocate);
 }

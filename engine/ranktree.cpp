@@ -30,7 +30,7 @@
 // 2, the ranks now 1 1 2 3 4.
 //
 // The blocks keep the tree small: a line's spans take 8 bytes a channel,
-// the tree 1 to 2 bytes a line and channel, where a leaf for every line
+// the tree 4 to 8 bytes a line and channel, where a leaf for every line
 // took 16 to 32.
 #include "ranktree.h"
 

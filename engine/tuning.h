@@ -24,9 +24,10 @@
 #define RANKED_LINES_PER_PASS 64
 
 // Lines of a ranked range under one leaf of its rank tree: a search scans
-// at most two such blocks, an exchange mends two, and the tree takes 1 to 2
-// bytes a line instead of the 16 to 32 of a leaf for every line
-// (ranktree.cpp).
+// at most two such blocks and an exchange mends two, and the tree takes 4
+// to 8 bytes a line beside the lines' own 8, where a leaf for every line
+// took 16 to 32 (ranktree.cpp). Blocks of 16 lines made the ranked shapes
+// of the zoo a third slower, of 8 a sixth; of 4 about a tenth.
 #define RANK_BLOCK_LINES 4
 
 // The shortest range partitioned in blocks: below it the blocks' setup costs

@@ -719,7 +719,7 @@ TEST_F(OrderingDifferentialTest, StrictlyDecreasingRangesOfEveryParity) {
   }
 }
 
-// Makes the nth allocation of the key cache from now fail (1: the next).
+// Makes the nth allocation from now fail (1: the next; 0: none).
 int allocationsBeforeFailure = 0;
 void *FailingAllocate(size_t size) {
   if (--allocationsBeforeFailure == 0) return nullptr;
@@ -764,22 +764,29 @@ void MakeSomeValuesNotNumbers(double *values, std::mt19937 &random) {
 TEST_F(OrderingDifferentialTest, EveryPairOfARankedRangeComparesAsTheReferenceCompares) {
   std::mt19937 random(37);
   for (const Settings &settings : kSettings) {
-    SCOPED_TRACE(settings.what);
-    editor::SetTabs(1 + random() % 8);
-    UseLines(RandomLines(settings.content, 60, random));
-    UseKeys(settings.key1, settings.key2, settings.expandTabs);
-    MakeSomeValuesNotNumbers(SortState.NumericKeys1, random);
-    MakeSomeValuesNotNumbers(SortState.NumericKeys2, random);
-    SortRun run = StartSortRun(&testSettings);
-    ASSERT_NE(BuildKeyCache(&run), 0);
-    ASSERT_NE(EnterRankedRange(&run, 0, 59), 0);
-    for (SortIndex a = 0; a < 60; a++) {
-      for (SortIndex b = 0; b < 60; b++)
-        ASSERT_EQ(run.Steps.Compare(&run, a, b), reference::CompareLines(a, b)) << a << " " << b;
+    // The ranking's radix sort, or its comparisons when the chunks of the
+    // first ranking (the fourth block of the range) or of the second (the
+    // eighth, with a line lacking key 1) find no room.
+    for (int failing : {0, 4, 8}) {
+      SCOPED_TRACE(std::string(settings.what) + ", allocation " + std::to_string(failing) + " fails");
+      editor::SetTabs(1 + random() % 8);
+      UseLines(RandomLines(settings.content, 60, random));
+      UseKeys(settings.key1, settings.key2, settings.expandTabs);
+      MakeSomeValuesNotNumbers(SortState.NumericKeys1, random);
+      MakeSomeValuesNotNumbers(SortState.NumericKeys2, random);
+      SortRun run = StartSortRun(&testSettings);
+      ASSERT_NE(BuildKeyCache(&run), 0);
+      allocationsBeforeFailure = failing;
+      run.Settings.Allocate = FailingAllocate;
+      ASSERT_NE(EnterRankedRange(&run, 0, 59), 0);
+      for (SortIndex a = 0; a < 60; a++) {
+        for (SortIndex b = 0; b < 60; b++)
+          ASSERT_EQ(run.Steps.Compare(&run, a, b), reference::CompareLines(a, b)) << a << " " << b;
+      }
+      LeaveRankedRange(&run);
+      ReleaseKeyCache(&run);
+      ReleaseTables();
     }
-    LeaveRankedRange(&run);
-    ReleaseKeyCache(&run);
-    ReleaseTables();
   }
 }
 
@@ -852,6 +859,30 @@ TEST_F(OrderingDifferentialTest, SameOrderWhenTheRanksHaveNoRoom) {
       testSettings.Allocate = std::malloc;
       EXPECT_LE(allocationsBeforeFailure, 0) << "fewer allocations than expected";
       ReleaseTables();
+    }
+  }
+}
+
+// With keys that some lines lack, every allocation of the run fails in turn:
+// the key cache's, the spans', the tree's, and the work of both rankings of
+// a range with a line lacking key 1, which then ranks by comparisons. The
+// outcome stays the literal quicksort's.
+TEST_F(OrderingDifferentialTest, SameOrderWhenEachAllocationFailsWithKeysSomeLinesLack) {
+  std::mt19937 random(19);
+  RankedThresholds everyRange(3, 0, 4);
+  for (const char *what : {"a few long lines: key 2 beyond the work buffer",
+                           "a few long lines: key 1 beyond the work buffer, descending",
+                           "a few long lines: numeric key 1, key 2 beyond the work buffer"}) {
+    editor::SetTabs(1 + random() % 8);
+    for (int failing = 1; failing <= 16; failing++) {
+      Case c = DrawRecipeCase(SettingsNamed(what), "jitter 50", 150, random,
+                              ", allocation " + std::to_string(failing) + " fails");
+      allocationsBeforeFailure = failing;
+      testSettings.Allocate = FailingAllocate;
+      ExpectSameOrdering(c, 0, 0);
+      testSettings.Allocate = std::malloc;
+      ReleaseTables();
+      if (HasFailure()) return;
     }
   }
 }

@@ -227,4 +227,59 @@ TEST_F(OrderingRanksTest, RanksOfAsManyRunsAsAreMergedAndOneMore) {
   }
 }
 
+// Lines of up to 20 characters, and one in ten of 1,100, too long for the
+// work buffer of a tab-expanded key.
+std::string SomeTooLong(std::mt19937 &random) {
+  if (random() % 10 == 0) return ShortText(random, 4) + std::string(1100, 'a');
+  return ShortText(random, 20);
+}
+
+// Keys that some lines lack, so that some spans hold more than one rank.
+const RankCase kLackingCases[] = {
+    {"key 2 past the work buffer on some lines", Key(1, 2), Key(3, 2000), true, SomeTooLong},
+    {"key 1 past the work buffer on some lines, descending", Key(1, 2000, kDescending), Key(2, 3), true,
+     SomeTooLong},
+    {"both keys past it, key 2 descending", Key(1, 1500), Key(1, 1200, kDescending), true, SomeTooLong},
+};
+
+// The largest block allocate hands out, in bytes; larger ones are refused.
+size_t largestBlock = 0;
+void *AllocateUpToLargest(size_t size) { return size <= largestBlock ? std::malloc(size) : nullptr; }
+
+// Without room for the radix sort's work the lines are ranked by comparing
+// them, with room for their offsets alone, and get the same spans: from key
+// 1 and from key 2, with every line having its keys or some lacking one.
+TEST_F(OrderingRanksTest, RankingByComparisonsGivesTheSameSpans) {
+  std::mt19937 random(2302);
+  std::vector<RankCase> cases(std::begin(kCases), std::end(kCases));
+  cases.insert(cases.end(), std::begin(kLackingCases), std::end(kLackingCases));
+  for (const RankCase &c : cases) {
+    for (size_t count : {1, 2, 40, 700}) {
+      for (SortCount firstKey : {1, 2}) {
+        if (firstKey == 2 && (c.key2.BeginColumn == 0 && c.key2.EndColumn == 0)) continue;
+        SCOPED_TRACE(std::string(c.what) + ", " + std::to_string(count) + " lines, from key " +
+                     std::to_string(firstKey));
+        std::vector<std::string> lines;
+        for (size_t k = 0; k < count; k++) lines.push_back(c.line(random));
+        UseCase(c, lines, Arrangement::AsDrawn, random);
+        if (HasFatalFailure()) return;
+        const CachedKeys keys = KeysFrom(0);
+        std::vector<RankSpan> bySorting(count), byComparing(count);
+        ASSERT_NE(RankLinesFromKey(&keys, count, firstKey, bySorting.data(), 1, malloc), 0);
+        largestBlock = count * sizeof(uint32_t);
+        ASSERT_NE(RankLinesFromKey(&keys, count, firstKey, byComparing.data(), 1, AllocateUpToLargest), 0);
+        for (size_t x = 0; x < count; x++) {
+          ASSERT_EQ(bySorting[x].Least, byComparing[x].Least) << "line " << x;
+          ASSERT_EQ(bySorting[x].Greatest, byComparing[x].Greatest) << "line " << x;
+        }
+        largestBlock = count * sizeof(uint32_t) - 1;
+        EXPECT_EQ(RankLinesFromKey(&keys, count, firstKey, byComparing.data(), 1, AllocateUpToLargest), 0)
+            << "ranked without room for the offsets";
+        ReleaseKeyCache(&testRun);
+        ReleaseTables();
+      }
+    }
+  }
+}
+
 }  // namespace

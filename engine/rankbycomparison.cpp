@@ -1,0 +1,134 @@
+// Ranking lines by comparing them: a heapsort of the lines' offsets, in
+// place, in O(n log n) comparisons of their cached keys whatever their
+// order, then one pass along the sorted lines that gives each its span as
+// the radix sort's ranking does (rankorder.cpp). Slower than that ranking by
+// a few times, but it takes 4 bytes a line where that takes 24.
+#include "rankbycomparison.h"
+
+#include <assert.h>
+#include <stdint.h>
+#include <stdlib.h>
+
+#include "linecompare.h"
+
+// The lines ranked, and where their spans go.
+struct ComparedLines {
+  const CachedKeys *Keys;
+  SortCount FirstKey;  // 1: by key 1 then key 2; 2: by key 2 alone
+  uint32_t *Offsets;   // the lines taking part, as offsets from the first
+  RankSpan *Spans;     // the result, by offset, Stride spans apart
+  size_t Stride;
+};
+
+// Returns key number 1 or 2.
+static const KeySpec *KeyNumbered(SortCount number) {
+  return number == 1 ? &SortState.Key1 : &SortState.Key2;
+}
+
+// Returns nonzero when line x has what key `number` compares it by; always
+// for a key that is off.
+static SortFlag HasKey(const ComparedLines *lines, SortCount number, uint32_t x) {
+  const CachedKeys *keys = lines->Keys;
+  return CachedLineHasKey((SortIndex)x, KeyNumbered(number), number == 1 ? keys->Slices1 : keys->Slices2,
+                          number == 1 ? keys->Values1 : keys->Values2);
+}
+
+// Returns the order of lines a and b, both having it, by key `number` in
+// its direction; 0 for a key that is off.
+static int KeyOrder(const ComparedLines *lines, SortCount number, uint32_t a, uint32_t b) {
+  const KeySpec *key = KeyNumbered(number);
+  if (!KeyIsActive(key)) return 0;
+  const CachedKeys *keys = lines->Keys;
+  int order = CachedKeyOrder((SortIndex)a, (SortIndex)b, key, number == 1 ? keys->Slices1 : keys->Slices2,
+                             number == 1 ? keys->Values1 : keys->Values2);
+  return key->Ascending ? order : -order;
+}
+
+// Returns the order the ranking sorts lines a and b in: by key 1 when it
+// ranks from key 1, then the lines with key 2 before those without, then
+// by key 2.
+static int RankingOrder(const ComparedLines *lines, uint32_t a, uint32_t b) {
+  if (lines->FirstKey == 1) {
+    int order = KeyOrder(lines, 1, a, b);
+    if (order != 0) return order;
+  }
+  SortFlag hasA = HasKey(lines, 2, a);
+  SortFlag hasB = HasKey(lines, 2, b);
+  if (hasA != hasB) return hasA ? -1 : 1;
+  return hasA ? KeyOrder(lines, 2, a, b) : 0;
+}
+
+// Moves the offset at root down the heap of the first count offsets until
+// neither child sorts after it.
+static void SiftDown(const ComparedLines *lines, size_t root, size_t count) {
+  uint32_t *offsets = lines->Offsets;
+  for (;;) {
+    size_t child = 2 * root + 1;
+    if (child >= count) return;
+    if (child + 1 < count && RankingOrder(lines, offsets[child], offsets[child + 1]) < 0) child++;
+    if (RankingOrder(lines, offsets[root], offsets[child]) >= 0) return;
+    uint32_t offset = offsets[root];
+    offsets[root] = offsets[child];
+    offsets[child] = offset;
+    root = child;
+  }
+}
+
+// Sorts the count offsets in the ranking's order.
+static void HeapSortOffsets(const ComparedLines *lines, size_t count) {
+  for (size_t k = count / 2; k-- > 0;) SiftDown(lines, k, count);
+  for (size_t end = count; end-- > 1;) {
+    uint32_t offset = lines->Offsets[0];
+    lines->Offsets[0] = lines->Offsets[end];
+    lines->Offsets[end] = offset;
+    SiftDown(lines, 0, end);
+  }
+}
+
+// Sets the span of the line at offset x.
+static void SetSpan(const ComparedLines *lines, uint32_t x, uint32_t least, uint32_t greatest) {
+  RankSpan *span = &lines->Spans[(size_t)x * lines->Stride];
+  span->Least = least;
+  span->Greatest = greatest;
+}
+
+// Gives the listed lines, sorted, their spans: in each group of lines
+// equal by key 1 (every line, ranking from key 2), the lines with key 2 a
+// rank each, equal ones the same; the lines without it the group's ranks,
+// or one rank of their own when no line of the group has key 2.
+static void SpanSortedLines(const ComparedLines *lines, size_t listed) {
+  const uint32_t *offsets = lines->Offsets;
+  uint32_t rank = 0;
+  for (size_t k = 0; k < listed;) {
+    size_t end = k + 1;
+    while (end < listed && (lines->FirstKey != 1 || KeyOrder(lines, 1, offsets[k], offsets[end]) == 0)) end++;
+    uint32_t least = rank + 1;
+    size_t x = k;
+    for (; x < end && HasKey(lines, 2, offsets[x]); x++) {
+      if (x == k || KeyOrder(lines, 2, offsets[x - 1], offsets[x]) != 0) rank++;
+      SetSpan(lines, offsets[x], rank, rank);
+    }
+    if (x == k) rank++;
+    for (; x < end; x++) SetSpan(lines, offsets[x], rank, least);
+    k = end;
+  }
+}
+
+SortFlag RankLinesByComparison(const CachedKeys *keys, size_t count, SortCount firstKey, RankSpan *spans,
+                               size_t stride, void *(*allocate)(size_t size)) {
+  assert(count > 0 && (firstKey == 1 || firstKey == 2));
+  ComparedLines lines = {keys, firstKey, (uint32_t *)allocate(count * sizeof(uint32_t)), spans, stride};
+  if (lines.Offsets == NULL) return 0;
+  size_t listed = 0;
+  for (size_t x = 0; x < count; x++) {
+    SortIndex line = (SortIndex)x;
+    if (HasKey(&lines, firstKey, (uint32_t)x) && !KeysAreNeutral(keys, line))
+      lines.Offsets[listed++] = (uint32_t)x;
+    else
+      SetSpan(&lines, (uint32_t)x, UINT32_MAX, 0);
+  }
+  HeapSortOffsets(&lines, listed);
+  SpanSortedLines(&lines, listed);
+  free(lines.Offsets);
+  return 1;
+}

@@ -1,0 +1,20 @@
+// Ranking a range of lines by comparing them: what the ranked range falls
+// back on when the standard heap has no room for the radix sort's work
+// (rankorder.cpp), as it needs room for nothing but the lines' offsets.
+#ifndef LINARR_ENGINE_RANKBYCOMPARISON_H
+#define LINARR_ENGINE_RANKBYCOMPARISON_H
+
+#include <stddef.h>
+
+#include "../host/widths.h"
+#include "linecompare.h"
+#include "sortrun.h"
+
+// Gives the count lines whose cached keys are `keys` the spans that
+// RankLinesFromKey (rankorder.h) gives them, the same ones, by a heapsort
+// of their offsets. Takes count offsets from allocate. Returns nonzero; 0
+// when allocate has no room for them.
+SortFlag RankLinesByComparison(const CachedKeys *keys, size_t count, SortCount firstKey, RankSpan *spans,
+                               size_t stride, void *(*allocate)(size_t size));
+
+#endif
