@@ -7,7 +7,7 @@
 #
 # Builds linhost from the bench preset into BUILD (default build/bench).
 # Each input holds LINES nine-digit numbers (100,000,000 + a value) in a
-# shape, some lines given 1,100 more characters so that a tab-expanded key
+# shape of the zoo (linarr_zoo write), some lines given 1,100 more characters so that a tab-expanded key
 # over them does not fit the work buffer; each session loads it, sorts the
 # whole buffer with the keys given (Expand Tabs on, the default) and saves
 # it; the saved file must hold the input's lines. Prints the best of RUNS
@@ -24,25 +24,18 @@ counts=("$@")
 work=$(mktemp -d "${TMPDIR:-/tmp}/linarr-keys-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 cmake --preset bench -B "$build" >/dev/null
-cmake --build "$build" -j4 --target linhost linarr >/dev/null
+cmake --build "$build" -j4 --target linhost linarr linarr_zoo >/dev/null
 
-# Writes COUNT lines of SHAPE to PATH, the lines LONG names made 1,100
-# characters longer: none, middle, first or eighths (every COUNT/8 lines).
+# Writes COUNT lines of SHAPE (a shape of linarr_zoo list, or a recipe) to
+# PATH, the lines LONG names made 1,100 characters longer: none, middle,
+# first or eighths (every COUNT/8 lines).
 write_input() {
-  python3 - "$@" <<'EOF'
-import random, sys
-shape, count, long_lines, path = sys.argv[1], int(sys.argv[2]), sys.argv[3], sys.argv[4]
-rng = random.Random(31)
-if shape == "groups":  # groups of four in the order 2, 0, 3, 1
-    values = [10 * (g + o) for g in range(0, count, 4) for o in (2, 0, 3, 1)][:count]
-elif shape == "jitter":
-    values = [10 * i + rng.randint(-50, 50) for i in range(count)]
-elif shape == "even-odd":
-    values = [2 * i + 18 if i % 2 == 0 else 2 * i + 5 for i in range(count)]
-else:
-    values = [10 * i for i in range(count)]
-    rng.shuffle(values)
-lines = ["%09d" % (100000000 + v) for v in values]
+  "$build/bench/linarr_zoo" write "$1" "$2" "$4.plain"
+  python3 - "$2" "$3" "$4" <<'EOF'
+import sys
+count, long_lines, path = int(sys.argv[1]), sys.argv[2], sys.argv[3]
+with open(path + ".plain") as plain:
+    lines = plain.read().split("\n")[:count]
 marked = {"none": [], "middle": [count // 2], "first": [0],
           "eighths": list(range(0, count, max(1, count // 8)))}[long_lines]
 for i in marked:
@@ -87,21 +80,31 @@ declare -A keys=(
   [k1-2000_k1-9]=$'  set 1010 1\n  set 1014 2000\n  set 1005 1\n  set 1006 9'
   [numeric1-9_k1-2000]=$'  set 1010 1\n  set 1014 9\n  check 1019\n  set 1005 1\n  set 1006 2000'
 )
-# The inputs: a name, its shape, which lines are long, and its keys.
+# The inputs: a name, its shape, which lines are long, and its keys. With
+# ZOO=1, every shape of the zoo under each key setting, a long line in the
+# middle, instead.
 inputs=(
-  "groups-long-middle groups middle k1-9_k10-2000"
-  "groups-no-long groups none k1-9_k10-2000"
+  "groups-long-middle groups-2031 middle k1-9_k10-2000"
+  "groups-no-long groups-2031 none k1-9_k10-2000"
   "random-long-middle random middle k1-9_k10-2000"
-  "groups-long-first-swapped-keys groups first k1-2000_k1-9"
-  "groups-long-middle-swapped-keys groups middle k1-2000_k1-9"
-  "groups-long-eighths-swapped-keys groups eighths k1-2000_k1-9"
+  "groups-long-first-swapped-keys groups-2031 first k1-2000_k1-9"
+  "groups-long-middle-swapped-keys groups-2031 middle k1-2000_k1-9"
+  "groups-long-eighths-swapped-keys groups-2031 eighths k1-2000_k1-9"
   "random-long-middle-swapped-keys random middle k1-2000_k1-9"
-  "groups-long-middle-numeric groups middle numeric1-9_k1-2000"
+  "groups-long-middle-numeric groups-2031 middle numeric1-9_k1-2000"
   "random-long-middle-numeric random middle numeric1-9_k1-2000"
-  "jitter-long-middle jitter middle k1-9_k10-2000"
+  "jitter-long-middle noise-50 middle k1-9_k10-2000"
   "even-odd-long-middle even-odd middle k1-9_k10-2000"
 )
-printf '%-36s %9s %14s %14s\n' input lines this base
+if [ "${ZOO:-0}" = 1 ]; then
+  inputs=()
+  for key in k1-9_k10-2000 k1-2000_k1-9 numeric1-9_k1-2000; do
+    for shape in $("$build/bench/linarr_zoo" list | awk '{ print $1 }'); do
+      inputs+=("$shape/$key $shape middle $key")
+    done
+  done
+fi
+printf '%-40s %9s %14s %14s\n' input lines this base
 for entry in "${inputs[@]}"; do
   read -r name shape long_lines key <<<"$entry"
   for count in "${counts[@]}"; do
@@ -109,6 +112,6 @@ for entry in "${inputs[@]}"; do
     this=$(time_session "$build/editor/linhost" "${keys[$key]}")
     base=-
     [ -z "${BASE_BUILD:-}" ] || base=$(time_session "$BASE_BUILD/editor/linhost" "${keys[$key]}")
-    printf '%-36s %9s %14s %14s\n' "$name" "$count" "$this" "$base"
+    printf '%-40s %9s %14s %14s\n' "$name" "$count" "$this" "$base"
   done
 done
