@@ -81,8 +81,8 @@ declare -A keys=(
   [numeric1-9_k1-2000]=$'  set 1010 1\n  set 1014 9\n  check 1019\n  set 1005 1\n  set 1006 2000'
 )
 # The inputs: a name, its shape, which lines are long, and its keys. With
-# ZOO=1, every shape of the zoo under each key setting, a long line in the
-# middle, instead.
+# ZOO=1, every shape of the zoo (or those SHAPES names) under each key
+# setting, a long line in the middle, instead.
 inputs=(
   "groups-long-middle groups-2031 middle k1-9_k10-2000"
   "groups-no-long groups-2031 none k1-9_k10-2000"
@@ -99,7 +99,7 @@ inputs=(
 if [ "${ZOO:-0}" = 1 ]; then
   inputs=()
   for key in k1-9_k10-2000 k1-2000_k1-9 numeric1-9_k1-2000; do
-    for shape in $("$build/bench/linarr_zoo" list | awk '{ print $1 }'); do
+    for shape in ${SHAPES:-$("$build/bench/linarr_zoo" list | awk '{ print $1 }')}; do
       inputs+=("$shape/$key $shape middle $key")
     done
   done
