@@ -157,13 +157,12 @@ SortFlag AllocateRankTree(SortRun *run, SortIndex low, SortIndex high, size_t ch
 }
 
 void BuildRankTree(SortRun *run) {
+  // Every node spans nothing first, so that Respan compares what it finds
+  // with a span that is set.
+  for (size_t node = 0; node < 2 * run->RankLeafCount; node++)
+    SpanNothing(NodeSpans(run, node), run->RankChannels);
   size_t blocks = BlockOf(run, run->RankedHigh) + 1;
-  for (size_t leaf = run->RankLeafCount; leaf < 2 * run->RankLeafCount; leaf++) {
-    if (leaf - run->RankLeafCount < blocks)
-      Respan(run, leaf);
-    else
-      SpanNothing(NodeSpans(run, leaf), run->RankChannels);
-  }
+  for (size_t block = 0; block < blocks; block++) Respan(run, run->RankLeafCount + block);
   for (size_t node = run->RankLeafCount - 1; node >= 1; node--) Respan(run, node);
 }
 
