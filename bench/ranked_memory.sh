@@ -2,7 +2,7 @@
 # What the ranked range costs in memory, and whether a sort whose ranks are
 # needed still finishes when memory runs short. By hand (minutes, gigabytes):
 #
-#   bench/ranked_memory.sh [peaks] [limits]      (both by default)
+#   bench/ranked_memory.sh [peaks] [limits] [wine]     (peaks and limits by default)
 #
 # Builds linhost from the bench preset into BUILD (default build/bench). Each
 # session loads a file of nine-digit lines (linarr_zoo write), sorts the whole
@@ -12,10 +12,14 @@
 # prints each session's time and peak memory. "limits" plays random lines and
 # the groups of four at 8,500,000 lines under ulimit -v 800000 and at
 # 25,000,000 lines under ulimit -v 2097152 (KB), stopping a session after
-# LIMIT seconds (default 120). With BASE_BUILD naming another bench build,
-# its linhost plays every session right after this one's.
+# LIMIT seconds (default 120). "wine" plays random lines and the groups of
+# four at 25,000,000 lines with linhost.exe and the real linarr.dll (the
+# win32 preset) under Wine, a 32-bit Windows process with 2 GB. With
+# BASE_BUILD naming another bench build (and BASE_WIN32 another win32
+# build), its linhost plays every session right after this one's.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+root=$PWD
 build=${BUILD:-build/bench}
 limit=${LIMIT:-120}
 parts=("$@")
@@ -30,16 +34,19 @@ cmake --preset bench -B "$build" >/dev/null
 cmake --build "$build" -j4 --target linhost linarr linarr_zoo >/dev/null
 printf 'load input.txt\nstart\nrun Sort\n  click 1\nsave saved.txt\n' >"$work/session.scn"
 
-# Plays the session with LINHOST under a memory limit of KB (0: none);
-# prints its seconds, its peak memory and its outcome.
+# Plays the session with LINHOST (a command: "wine PATH" for linhost.exe)
+# under a memory limit of KB (0: none); prints its seconds, its peak memory
+# and its outcome.
 play() {
   local linhost=$1 kb=$2
   rm -f "$work/saved.txt"
   local status=0
   (
+    cd "$work"
     [ "$kb" = 0 ] || ulimit -v "$kb"
-    exec /usr/bin/time -f '%e %M' -o "$work/time.txt" timeout "$limit" "$linhost" --quiet-progress \
-      "$work/session.scn" >/dev/null 2>&1
+    # shellcheck disable=SC2086
+    exec /usr/bin/time -f '%e %M' -o time.txt timeout "$limit" $linhost --quiet-progress session.scn \
+      >/dev/null 2>&1
   ) || status=$?
   local seconds peak
   read -r seconds peak < <(tail -n 1 "$work/time.txt")
@@ -54,14 +61,36 @@ play() {
   printf '%8s s %8s MB  %s' "$seconds" "$((peak / 1024))" "$outcome"
 }
 
-# Writes LINES lines of SHAPE and plays them with both builds under KB.
+# Writes LINES lines of SHAPE and plays them with both builds under KB;
+# RUNNER is native or wine.
 measure() {
-  local shape=$1 lines=$2 kb=$3
+  local shape=$1 lines=$2 kb=$3 runner=${4:-native}
   "$build/bench/linarr_zoo" write "$shape" "$lines" "$work/input.txt"
   LC_ALL=C sort "$work/input.txt" >"$work/expected.txt"
-  printf '%-12s %9s %8s KB | this %s' "$shape" "$lines" "$kb" "$(play "$build/editor/linhost" "$kb")"
-  [ -z "${BASE_BUILD:-}" ] || printf ' | base %s' "$(play "$BASE_BUILD/editor/linhost" "$kb")"
+  local this base
+  this=$(realpath "$build")/editor/linhost
+  base=${BASE_BUILD:+$(realpath "$BASE_BUILD")/editor/linhost}
+  if [ "$runner" = wine ]; then
+    this="wine $root/build/win32/linhost.exe"
+    base=${BASE_WIN32:+wine $(realpath "$BASE_WIN32")/linhost.exe}
+  fi
+  printf '%-6s %-12s %9s %8s KB | this %s' "$runner" "$shape" "$lines" "$kb" "$(play "$this" "$kb")"
+  [ -z "$base" ] || printf ' | base %s' "$(play "$base" "$kb")"
   echo
+}
+
+# Builds the win32 preset and starts Wine on a display of its own, its
+# processes on one processor as in the tests.
+start_wine() {
+  cmake --preset win32 >/dev/null
+  cmake --build build/win32 -j4 >/dev/null
+  # shellcheck source=scripts/wine-env.sh
+  source scripts/wine-env.sh
+  trap 'wine_stop; rm -rf "$work"' EXIT
+  wine_start_display
+  wine_prepare_prefix "$root/build/win32/wineprefix"
+  taskset -pc "$(taskset -pc $$ | sed 's/.*: //' | tr ',' '\n' | tail -n 1 | sed 's/.*-//')" $$ >/dev/null
+  wine_start_server
 }
 
 for part in "${parts[@]}"; do
@@ -75,8 +104,12 @@ for part in "${parts[@]}"; do
         measure "$shape" 25000000 2097152
       done
       ;;
+    wine)
+      start_wine
+      for shape in random groups-2031; do measure "$shape" 25000000 0 wine; done
+      ;;
     *)
-      echo "ranked_memory.sh: the parts are peaks and limits, not $part" >&2
+      echo "ranked_memory.sh: the parts are peaks, limits and wine, not $part" >&2
       exit 2
       ;;
   esac
