@@ -304,7 +304,36 @@ void MendBlockOf(const SortRun *run, SortIndex x) {
   }
 }
 
+// Sets the spans of the leaves of blocks first to last, and of the nodes
+// above them, from the lines' spans, for a tree of one channel: the loops of
+// MendLines without a call for each node.
+static void MendOneChannel(const SortRun *run, size_t first, size_t last) {
+  RankSpan *tree = run->RankTree;
+  for (size_t block = first; block <= last; block++) {
+    const RankSpan *lines = BlockSpans(run, block);
+    RankSpan span = lines[0];
+    for (size_t k = 1; k < RANK_BLOCK_LINES; k++) {
+      if (lines[k].Least < span.Least) span.Least = lines[k].Least;
+      if (lines[k].Greatest > span.Greatest) span.Greatest = lines[k].Greatest;
+    }
+    tree[run->RankLeafCount + block] = span;
+  }
+  for (size_t from = (run->RankLeafCount + first) / 2, to = (run->RankLeafCount + last) / 2; from >= 1;
+       from /= 2, to /= 2) {
+    for (size_t node = from; node <= to; node++) {
+      const RankSpan *children = &tree[2 * node];
+      tree[node].Least = children[0].Least < children[1].Least ? children[0].Least : children[1].Least;
+      tree[node].Greatest =
+          children[0].Greatest > children[1].Greatest ? children[0].Greatest : children[1].Greatest;
+    }
+  }
+}
+
 void MendLines(const SortRun *run, SortIndex first, SortIndex last) {
+  if (run->RankChannels == 1) {
+    MendOneChannel(run, BlockOf(run, first), BlockOf(run, last));
+    return;
+  }
   size_t from = run->RankLeafCount + BlockOf(run, first);
   size_t to = run->RankLeafCount + BlockOf(run, last);
   for (;;) {
