@@ -91,29 +91,45 @@ template <typename T>
 class GrowingLog {
  public:
   void push_back(const T &value) {
-    if (lastUsed_ == kChunk) AddChunk();
-    chunks_.back()[lastUsed_++] = value;
+    if (next_ == chunkEnd_) AddChunk();
+    *next_++ = value;
   }
-  size_t size() const { return chunks_.empty() ? 0 : (chunks_.size() - 1) * kChunk + lastUsed_; }
+  size_t size() const { return chunks_.empty() ? 0 : chunks_.size() * kChunk - (chunkEnd_ - next_); }
   bool empty() const { return size() == 0; }
   const T &operator[](size_t i) const { return chunks_[i / kChunk][i % kChunk]; }
-  const T &back() const { return chunks_.back()[lastUsed_ - 1]; }
+  const T &back() const { return next_[-1]; }
 
  private:
   static constexpr size_t kChunk = 1 << 14;  // entries per chunk
   void AddChunk() {
     chunks_.push_back(std::unique_ptr<T[]>(new T[kChunk]));  // not zeroed: each is written before it is read
-    lastUsed_ = 0;
+    next_ = chunks_.back().get();
+    chunkEnd_ = next_ + kChunk;
   }
   std::vector<std::unique_ptr<T[]>> chunks_;
-  size_t lastUsed_ = kChunk;  // entries used in the last chunk; "full" while there is none
+  T *next_ = nullptr;      // where the next entry goes, in the last chunk
+  T *chunkEnd_ = nullptr;  // the end of the last chunk; equal to next_ while it is full or there is none
+};
+
+// What a format given to HostShowMessageFormatted is, found once
+// (messageline.cpp): a sort gives the same format for each of the ranges it
+// takes up, a million times for a million lines, and telling that it is the
+// format given last costs less than walking it again.
+struct FormatFacts {
+  std::string text;              // the format's characters
+  const char *at = nullptr;      // where the caller's format lay; null while none was given
+  bool integers = false;         // every conversion is %d, %i, %u, %ld, %li, %lu or %%
+  bool progress = false;         // its texts are progress texts (--quiet-progress leaves them out)
+  std::vector<uint8_t> readers;  // per conversion: 1 when it reads a long, | 2 when unsigned
+  uint32_t logged = 0;           // 1 + its index in MessageLog::formats; 0 until a text of it is logged
 };
 
 // The message line's history (messageline.cpp). A text formatted from
 // integer conversions alone is kept as its format and its values, and
-// formatted again when asked for: a sort shows one for each range it takes
-// up, a million of them for a million sorted lines, and its values take
-// less room than its text. Any other text is kept in the text pool.
+// formatted only when it is read (MessageLine, LastMessage), put into the
+// call log or the transcript: a sort shows one for each range it takes up,
+// a million of them for a million sorted lines, and its values take less
+// room and time than its text. Any other text is kept in the text pool.
 struct MessageLog {
   struct Entry {
     uint32_t format;  // 0 for a plain text, else 1 + its format's index in formats
@@ -124,11 +140,8 @@ struct MessageLog {
   std::vector<std::string_view> formats;                       // each distinct format once, in the pool
   std::unordered_map<std::string_view, uint32_t> formatIndex;  // a format's index in formats
   GrowingLog<unsigned long> values;  // every conversion's value, as the widest type read
-  uint32_t lastFormat = 0;           // the index in formats of the last text's format
-  // The serial number of the format facts (messageline.cpp) that lastFormat
-  // was found for, 0 for none: while the facts keep that number, the format
-  // is the same text and needs no comparing.
-  uint32_t lastFactsSerial = 0;
+  FormatFacts lastFormat;            // the facts of the format given last
+  std::string formatted;             // the text formatted last, reused: a sort's texts allocate nothing
 };
 
 // The undo history of buffers as a person edits them (useredits.cpp).

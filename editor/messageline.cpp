@@ -51,32 +51,33 @@ static bool WalkIntegerFormat(std::string_view format, Literal literal, Step ste
   return true;
 }
 
-// What a format is, found once: a sort gives the same format for each of
-// the ranges it takes up, a million times for a million lines, and comparing
-// it with the one before costs less than walking it again.
-struct FormatFacts {
-  std::string text;              // the format's characters
-  uint32_t serial = 0;           // counts the formats found afresh: 1, 2, ...
-  bool integers = false;         // every conversion is an integer one WalkIntegerFormat takes
-  bool progress = false;         // its texts are progress texts (IsProgressText)
-  std::vector<uint8_t> readers;  // per conversion: 1 when it reads a long, | 2 when unsigned
-};
+// Returns true when format holds the text of the format given last. At the
+// address that format lay at, the bytes it held then, its NUL included, are
+// compared: the caller's text there was that long when it was given.
+// Elsewhere, up to format's NUL.
+static bool IsLastFormat(const FormatFacts &facts, const char *format) {
+  if (format == facts.at) return std::memcmp(format, facts.text.c_str(), facts.text.size() + 1) == 0;
+  return facts.at != nullptr && std::strcmp(format, facts.text.c_str()) == 0;
+}
 
-// Returns the facts of format, found afresh unless it is the format given last.
-static const FormatFacts &FactsOf(const char *format) {
-  static FormatFacts facts;
-  static bool known = false;
-  if (known && std::strcmp(format, facts.text.c_str()) == 0) return facts;
+// Returns the facts of format, found afresh unless it is the format given
+// last.
+static FormatFacts &FactsOf(MessageLog &log, const char *format) {
+  FormatFacts &facts = log.lastFormat;
+  if (IsLastFormat(facts, format)) {
+    facts.at = format;
+    return facts;
+  }
   facts.text = format;
-  facts.serial++;
+  facts.at = format;
   facts.progress = IsProgressText(facts.text);
   facts.readers.clear();
   facts.integers = WalkIntegerFormat(
       facts.text, [](char) {},
-      [](bool isLong, bool isUnsigned) {
+      [&facts](bool isLong, bool isUnsigned) {
         facts.readers.push_back(static_cast<uint8_t>(isLong | isUnsigned << 1));
       });
-  known = true;
+  facts.logged = 0;
   return facts;
 }
 
@@ -156,24 +157,20 @@ static void LogPlainText(std::string_view text) {
 
 // Keeps a formatted text in the log as the format of facts and the values
 // from first on.
-static void LogFormattedText(const FormatFacts &facts, size_t first) {
-  MessageLog &log = State().messages;
-  std::string_view format = facts.text;  // the format's characters, their length known
-  uint32_t index = log.lastFormat;       // most texts repeat the format of the one before
-  bool same = log.lastFactsSerial == facts.serial && index < log.formats.size();
-  if (!same && (index >= log.formats.size() || log.formats[index] != format)) {
+static void LogFormattedText(HostState &state, FormatFacts &facts, size_t first) {
+  MessageLog &log = state.messages;
+  if (facts.logged == 0) {
+    std::string_view format = facts.text;
     auto known = log.formatIndex.find(format);
     if (known != log.formatIndex.end()) {
-      index = known->second;
+      facts.logged = known->second + 1;
     } else {
-      index = static_cast<uint32_t>(log.formats.size());
-      log.formats.push_back(State().texts.Add(format));
-      log.formatIndex.emplace(log.formats.back(), index);
+      log.formats.push_back(state.texts.Add(format));
+      log.formatIndex.emplace(log.formats.back(), static_cast<uint32_t>(log.formats.size() - 1));
+      facts.logged = static_cast<uint32_t>(log.formats.size());
     }
-    log.lastFormat = index;
   }
-  log.lastFactsSerial = facts.serial;
-  log.entries.push_back({index + 1, static_cast<uint32_t>(first)});
+  log.entries.push_back({facts.logged, static_cast<uint32_t>(first)});
 }
 
 }  // namespace detail
@@ -225,26 +222,27 @@ extern "C" void EditorOp_HostShowMessage(const char *text) {
 // it; the message log keeps its values.
 extern "C" void EditorOp_HostShowMessageFormatted(HostShort zero, const char *format, ...) {
   if (format == nullptr) Misuse("HostShowMessageFormatted with a null format");
-  static std::string text;  // reused, so that a sort's half a million texts allocate nothing
   HostState &state = State();
-  const FormatFacts &facts = FactsOf(format);
+  MessageLog &log = state.messages;
+  std::string &text = log.formatted;
+  FormatFacts &facts = FactsOf(log, format);
   bool integers = facts.integers;
-  size_t first = state.messages.values.size();
+  size_t first = log.values.size();
   va_list arguments;
   va_start(arguments, format);
   if (integers)
-    ReadIntegerValues(facts, arguments, state.messages.values);
+    ReadIntegerValues(facts, arguments, log.values);
   else
     FormatWithLibrary(format, arguments, text);
   va_end(arguments);
   // An integer format's texts are progress texts exactly when it is one.
   bool transcribed = integers ? !(state.quietProgress && facts.progress) : Transcribed(text);
-  if (integers && (state.logging || transcribed)) FormatIntegers(format, state.messages.values, first, text);
+  if (integers && (state.logging || transcribed)) FormatIntegers(facts.text, log.values, first, text);
   // The text is read only while logging, and formatted then.
   RecordCall(HostOrdinal_HostShowMessageFormatted, "HostShowMessageFormatted", zero, format, text.c_str());
   CheckZero(zero, "HostShowMessageFormatted");
   if (integers)
-    LogFormattedText(facts, first);
+    LogFormattedText(state, facts, first);
   else
     LogPlainText(text);
   if (transcribed) Transcribe(text);
