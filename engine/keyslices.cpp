@@ -12,10 +12,13 @@
 // Returns the first four bytes of a key text of length characters, the
 // first one highest, padded with zero bytes.
 static uint32_t PackKeyPrefix(const char *text, SortCount length) {
+  const unsigned char *bytes = (const unsigned char *)text;
+  if (length >= KEY_PREFIX_BYTES)  // most keys: four bytes, without a test for each
+    return (uint32_t)bytes[0] << 24 | (uint32_t)bytes[1] << 16 | (uint32_t)bytes[2] << 8 | (uint32_t)bytes[3];
   uint32_t prefix = 0;
   for (SortCount i = 0; i < KEY_PREFIX_BYTES; i++) {
     prefix <<= 8;
-    if (i < length) prefix |= (unsigned char)text[i];
+    if (i < length) prefix |= bytes[i];
   }
   return prefix;
 }
@@ -55,6 +58,18 @@ static void SetNoKeyText(KeySlice *slice) {
   slice->Prefix = 0;
 }
 
+// Returns the index of the first tab of line when it stands before column
+// end (an index below end); else the length of line, or end when the line is
+// longer. One strlen and one memchr over what the key can reach cost less
+// than strcspn, which in some C libraries builds a table of the characters
+// it looks for on every call.
+static size_t TabOrLength(const char *line, SortCount end) {
+  size_t length = strlen(line);
+  size_t reach = length < end ? length : end;
+  const char *tab = (const char *)memchr(line, '\t', reach);
+  return tab != NULL ? (size_t)(tab - line) : reach;
+}
+
 // Describes a key with tab expansion. A line without a tab before the end
 // column expands to itself up to there, so its key is a slice of the line;
 // it has no key text only when its 1,024th expanded character (its NUL
@@ -65,8 +80,8 @@ static SortFlag DescribeExpandedKey(const char *line, const KeySpec *key, char *
   SortCount begin = key->BeginColumn;
   SortCount end = key->EndColumn;
   assert(begin <= end);
-  size_t tab = strcspn(line, "\t");
-  if (line[tab] == '\t' && tab < end) {
+  size_t tab = TabOrLength(line, end);
+  if (tab < end && line[tab] == '\t') {
     SortCount start = 0;
     SortCount count = 0;
     if (!ExpandKeyColumns(line, begin, end, work, &start, &count)) {
@@ -76,8 +91,9 @@ static SortFlag DescribeExpandedKey(const char *line, const KeySpec *key, char *
     SetSlice(slice, work + start, count);
     return 1;
   }
-  // The characters before the first tab, or all of them: when a tab stands
-  // at or after the end column, this many decide as the whole line would.
+  // The characters before the end column, or all of them: a tab at or after
+  // the end column decides nothing, and a line longer than the end column
+  // decides as one of exactly that length would.
   size_t length = tab;
   if (end >= KEY_EXPANSION_BUFFER_SIZE && length >= KEY_EXPANSION_BUFFER_SIZE - 1) {
     SetNoKeyText(slice);
