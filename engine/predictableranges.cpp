@@ -43,22 +43,35 @@ static SortFlag IsComparable(const SortRun *run, SortIndex x) {
   return !run->KeyCacheHasIncomparable || CachedLineIsComparable(run, x);
 }
 
+// Returns the order of lines a and b as the run's steps give it. The
+// shortcuts run only while the key cache is held and no range is ranked, so
+// those steps are the cached ones (CachedSteps); called directly rather than
+// through the run's pointer, the comparison is inlined into the scans below,
+// which visit every line of a range in order.
+static inline int CompareInRange(const SortRun *run, SortIndex a, SortIndex b) {
+  assert(run->KeyCacheHeld);
+  return CompareCachedLines(run, a, b);
+}
+
 // Returns nonzero when lines first to last are comparable and each is not
-// greater than the next.
+// greater than the next. Whether each line is comparable is asked only when
+// the cache holds a line that is not.
 static SortFlag NeverDescends(const SortRun *run, SortIndex first, SortIndex last) {
+  SortFlag askEach = run->KeyCacheHasIncomparable;
   for (SortIndex x = first; x < last; x++) {
-    if (!IsComparable(run, (SortIndex)(x + 1)) || run->Steps.Compare(run, x, (SortIndex)(x + 1)) > 0)
-      return 0;
+    if (askEach && !IsComparable(run, (SortIndex)(x + 1))) return 0;
+    if (CompareInRange(run, x, (SortIndex)(x + 1)) > 0) return 0;
   }
   return IsComparable(run, first);
 }
 
 // Returns nonzero when lines first to last are comparable and each is
-// greater than the next.
+// greater than the next, asking as NeverDescends does.
 static SortFlag StrictlyDescends(const SortRun *run, SortIndex first, SortIndex last) {
+  SortFlag askEach = run->KeyCacheHasIncomparable;
   for (SortIndex x = first; x < last; x++) {
-    if (!IsComparable(run, (SortIndex)(x + 1)) || run->Steps.Compare(run, x, (SortIndex)(x + 1)) <= 0)
-      return 0;
+    if (askEach && !IsComparable(run, (SortIndex)(x + 1))) return 0;
+    if (CompareInRange(run, x, (SortIndex)(x + 1)) <= 0) return 0;
   }
   return IsComparable(run, first);
 }
