@@ -7,8 +7,9 @@
 # Builds linhost and the extension from the bench preset (Release, -O2, no
 # sanitizers) into BUILD_DIR (default build/bench), writes LINES lines
 # (default 1,000,000) in the SHAPE asked for (bench/session_input.py: random,
-# the default, sorted, reversed, equal, numeric, descending-ties or
-# largest-first; any other SHAPE names a shape of the zoo, bench/zoo.cpp, as
+# the default, sorted, reversed, equal, numeric, descending-ties,
+# largest-first, or one of the presorted families moved, late, appended and
+# runs; any other SHAPE names a shape of the zoo, bench/zoo.cpp, as
 # linarr_zoo list names them, or is a shape recipe, bench/shaperecipes.h,
 # whose nine-digit lines linarr_zoo writes), and measures, RUNS rounds
 # (default 5), taking turns so that all see the same state of the machine:
@@ -17,7 +18,9 @@
 #     which writes the sorted lines back in place, and save the buffer; the
 #     runner then prints the buffer, as it does after every scenario;
 #   - LC_ALL=C sort --parallel=1 with the same key: a field separator that
-#     the lines do not hold and -k1.1,1.255.
+#     the lines do not hold and -k1.1,1.255;
+#   - Python's Timsort (bench/python_sort.py) reading, sorting and writing the
+#     same file, a sort that finds the runs already in order.
 # Each round plays both warm, one right after the other, and then cold, each
 # after a pause of PAUSE seconds (default 4): a user sorts after reading and
 # thinking, and in such a pause a machine may give its free memory back (ours
@@ -26,9 +29,9 @@
 # pins every measured process to that processor (taskset -c CPU).
 # For SHAPE numeric, the session sorts by a numeric key over columns 1 to 24,
 # and it is measured against the same session with a text key over columns
-# 1 to 24 and against sort -g with that key; the orders of equal keys differ,
-# so the files are not compared.
-# It checks that both wrote the same file and prints, warm and cold, the
+# 1 to 24, against sort -g and against Python with that key; the orders of
+# equal keys differ, so the files are not compared.
+# It checks that all three wrote the same file and prints, warm and cold, the
 # median wall-clock, user and system seconds, the highest peak memory and the
 # ratios. linhost --profile then shows where one session's time went.
 # TMPDIR names the folder for the files (default /tmp); on a tmpfs such as
@@ -40,7 +43,7 @@
 # be the same, and its medians stand beside this build's.
 # SUMMARY_FILE, when set, gets a line for each of warm and cold: "KIND LINES
 # SHAPE" and the session's then sort's median wall, user and system seconds
-# and highest peak in KB (bench/scaling.sh reads them).
+# and highest peak in KB (bench/scaling.sh reads them), then Python's.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -64,11 +67,11 @@ cmake --preset bench -B "$build" >/dev/null
 cmake --build "$build" -j2 --target linhost linarr linarr_zoo >/dev/null
 
 case $shape in
-  random | sorted | reversed | equal | numeric | descending-ties | largest-first) ;;
+  random | sorted | reversed | equal | numeric | descending-ties | largest-first | moved | late | appended | runs) ;;
   *)
     if ! "$build/bench/linarr_zoo" write "$shape" "$lines" "$work/input.txt"; then
       echo "session.sh: SHAPE is random, sorted, reversed, equal, numeric, descending-ties, largest-first," \
-        "a shape of linarr_zoo list or a shape recipe, not $shape" >&2
+        "moved, late, appended, runs, a shape of linarr_zoo list or a shape recipe, not $shape" >&2
       exit 2
     fi
     ;;
@@ -126,20 +129,24 @@ play_round() {
   sleep "$wait"
   measure /dev/null env LC_ALL=C sort --parallel=1 -t $'\x01' "${sort_key[@]}" -o "$work/sort.txt" \
     "$work/input.txt" >>"$work/sort.$kind"
+  sleep "$wait"
+  measure /dev/null python3 bench/python_sort.py "$work/input.txt" "$work/python.txt" "${python_key[@]}" \
+    >>"$work/python.$kind"
   if [ "$shape" = numeric ]; then
     sleep "$wait"
     measure "$work/text.out" "$build/editor/linhost" --quiet-progress "$work/text.scn" >>"$work/text.$kind"
-  elif ! cmp -s "$work/linhost.txt" "$work/sort.txt"; then
-    echo "session.sh: linhost and sort wrote different files" >&2
+  elif ! cmp -s "$work/linhost.txt" "$work/sort.txt" || ! cmp -s "$work/python.txt" "$work/sort.txt"; then
+    echo "session.sh: linhost, sort and Python wrote different files" >&2
     exit 1
   fi
   # The outputs go at once, so that the system does not write them to disk
   # while the next runs are measured.
-  rm -f "$work/linhost.txt" "$work/sort.txt" "$work/linhost.out" "$work/text.out" "$work/base.txt" "$work/base.out"
+  rm -f "$work/linhost.txt" "$work/sort.txt" "$work/python.txt" "$work/linhost.out" "$work/text.out" "$work/base.txt" "$work/base.out"
 }
 
 sort_key=(-k1.1,1.255)
-[ "$shape" != numeric ] || sort_key=(-g -k1.1,1.24)
+python_key=()
+[ "$shape" != numeric ] || sort_key=(-g -k1.1,1.24) python_key=(numeric)
 sync  # the input on disk before anything is measured
 kinds=(warm)
 [ "$pause" = 0 ] || kinds+=(cold)
@@ -166,12 +173,15 @@ for kind in "${kinds[@]}"; do
   if [ "$kind" = warm ]; then echo "warm: back to back"; else echo "cold: a pause of $pause s before each run"; fi
   read -r sw su ss sk < <(summary "$work/session.$kind")
   read -r tw tu ts tk < <(summary "$work/sort.$kind")
-  [ -z "${SUMMARY_FILE:-}" ] || echo "$kind $lines $shape $sw $su $ss $sk $tw $tu $ts $tk" >>"$SUMMARY_FILE"
+  read -r pw pu ps pk < <(summary "$work/python.$kind")
+  [ -z "${SUMMARY_FILE:-}" ] || echo "$kind $lines $shape $sw $su $ss $sk $tw $tu $ts $tk $pw $pu $ps $pk" >>"$SUMMARY_FILE"
   awk -v sw="$sw" -v su="$su" -v ss="$ss" -v sk="$sk" -v tw="$tw" -v tu="$tu" -v ts="$ts" -v tk="$tk" \
-    -v input_kb="$input_kb" 'BEGIN {
+    -v pw="$pw" -v pu="$pu" -v ps="$ps" -v pk="$pk" -v input_kb="$input_kb" 'BEGIN {
     printf "  linhost session  %6.3f s  (user %5.2f s, system %5.2f s)  peak %7.1f MB, %.2f x the input\n", sw, su, ss, sk / 1024, sk / input_kb
     printf "  sort             %6.3f s  (user %5.2f s, system %5.2f s)  peak %7.1f MB\n", tw, tu, ts, tk / 1024
+    printf "  Python           %6.3f s  (user %5.2f s, system %5.2f s)  peak %7.1f MB\n", pw, pu, ps, pk / 1024
     printf "  session / sort   %6.2f (time)\n", (tw > 0 ? sw / tw : 0)
+    printf "  session / Python %6.2f (time)\n", (pw > 0 ? sw / pw : 0)
   }'
   if [ -n "${BASE_BUILD:-}" ]; then
     read -r bw bu bs bk < <(summary "$work/base.$kind")

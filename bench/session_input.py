@@ -28,6 +28,12 @@ def number():
     else:
         text = "%.6e" % (whole * 10.0 ** random.randint(-20, 20))
     return "%24s" % text
+def displaced(lines, share, place):
+    """The lines with a share of them, drawn at random, each moved from its
+    index i to just after the line at index place(i)."""
+    moved = set(random.sample(range(len(lines)), int(len(lines) * share)))
+    where = [place(i) + 0.5 if i in moved else i for i in range(len(lines))]
+    return [lines[i] for i in sorted(range(len(lines)), key=where.__getitem__)]
 if shape == "numeric":
     lines = [number() + " " + "".join(random.choices(printable, k=random.randint(20, 60)))
              for _ in range(count)]
@@ -37,9 +43,28 @@ elif shape == "descending-ties":
     lines = ["%07d" % (count // 2 - i // 2) for i in range(count)]
 elif shape == "largest-first":
     lines = ["%07d" % (i if i else count) for i in range(count)]
+elif shape == "late":
+    stamp, lines = 0, []
+    for _ in range(count):
+        stamp += random.randint(1, 20)
+        seconds, millis = divmod(stamp, 1000)
+        minutes, seconds = divmod(seconds, 60)
+        hours, minutes = divmod(minutes, 60)
+        days, hours = divmod(hours, 24)
+        lines.append("2024-09-%02d %02d:%02d:%02d.%03d %s" % (1 + days, hours, minutes, seconds, millis,
+                                                           "".join(random.choices(printable, k=random.randint(20, 60)))))
+    lines = displaced(lines, 0.02, lambda i: i + random.randint(1, 1000))
 else:
     lines = [line() for _ in range(count)]
-    if shape != "random":
+    if shape == "runs":
+        runs = 10
+        lines = sum((sorted(lines[r * count // runs:(r + 1) * count // runs]) for r in range(runs)), [])
+    elif shape == "appended":
+        added = count // 100
+        lines = sorted(lines[added:]) + lines[:added]
+    elif shape == "moved":
+        lines = displaced(sorted(lines), 0.01, lambda i: random.randrange(count))
+    elif shape != "random":
         lines = sorted(set(lines))  # distinct, as a strictly decreasing range needs
         while len(lines) < count:
             lines = sorted(set(lines + [line() for _ in range(count - len(lines))]))
