@@ -141,6 +141,42 @@ TEST_F(EditorTest, FormattedMessagesMatchTheCLibrary) {
   check("%5d|%-3d|%x|%s", 42, 7, 255u, "text");  // left to the library
 }
 
+// The message line knows the format given last by where it lay and what it
+// held; a caller's buffer rewritten between calls must be read as it stands
+// at each call, shorter, longer or no longer of integers alone.
+TEST_F(EditorTest, AFormatIsReadAsItStandsAtEachCall) {
+  char buffer[64];
+  char other[64];
+  struct Call {
+    char *at;
+    const char *format;
+  };
+  const Call calls[] = {
+      {buffer, "Sorting (%d - %d) Depth: %ld..."},
+      {buffer, "Sorting (%d - %d) Depth: %ld..."},
+      {buffer, "Sorting (%d - %d) Depth: %ld!.."},  // one character changed
+      {buffer, "Sorting (%d - %d)%ld"},             // shorter
+      {other, "Sorting (%d - %d)%ld"},              // the same text elsewhere
+      {buffer, "Sorting (%d - %d)%ld and more"},    // longer, where the shorter one lay
+      {buffer, "Sorting (%x - %d)%ld"},             // left to the library
+      {buffer, "Sorting (%d - %d)%ld"},
+  };
+  std::vector<std::string> expected;
+  for (const Call &call : calls) {
+    std::snprintf(call.at, sizeof buffer, "%s", call.format);
+    EditorOp_HostShowMessageFormatted(0, call.at, 10, 20, 3l);
+    char text[128];
+    std::snprintf(text, sizeof text, call.format, 10, 20, 3l);
+    expected.push_back(text);
+    EXPECT_EQ(editor::LastMessage(), text) << call.format;
+  }
+  EXPECT_EQ(editor::MessageLine(), expected);
+  editor::Reset();  // a new session forgets the last format with every text
+  std::snprintf(buffer, sizeof buffer, "%s", "Line %d of %d");
+  EditorOp_HostShowMessageFormatted(0, buffer, 1, 2);
+  EXPECT_EQ(editor::MessageLine(), std::vector<std::string>{"Line 1 of 2"});
+}
+
 TEST_F(EditorTest, TheMainWindowIsTheFixedHandleUnlessTheHostGivesItsOwn) {
   EXPECT_EQ(EditorOp_HostMainWindow(), editor::kMainWindow);
   editor::SetMainWindow(0x1234);  // a host with a frame window of its own
