@@ -117,7 +117,7 @@ class GrowingLog {
 // format given last costs less than walking it again.
 struct FormatFacts {
   std::string text;              // the format's characters
-  const char *at = nullptr;      // where the caller's format lay; null while none was given
+  bool known = false;            // a format was given: text holds the last one
   bool integers = false;         // every conversion is %d, %i, %u, %ld, %li, %lu or %%
   bool progress = false;         // its texts are progress texts (--quiet-progress leaves them out)
   std::vector<uint8_t> readers;  // per conversion: 1 when it reads a long, | 2 when unsigned

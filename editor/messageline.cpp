@@ -51,25 +51,21 @@ static bool WalkIntegerFormat(std::string_view format, Literal literal, Step ste
   return true;
 }
 
-// Returns true when format holds the text of the format given last. At the
-// address that format lay at, the bytes it held then, its NUL included, are
-// compared: the caller's text there was that long when it was given.
-// Elsewhere, up to format's NUL.
+// Returns true when format holds the text of the format given last. It is
+// compared up to its own NUL, wherever it lies: a text given again at the
+// same address may be shorter than the one that lay there before, and a
+// host reads no byte past the caller's text.
 static bool IsLastFormat(const FormatFacts &facts, const char *format) {
-  if (format == facts.at) return std::memcmp(format, facts.text.c_str(), facts.text.size() + 1) == 0;
-  return facts.at != nullptr && std::strcmp(format, facts.text.c_str()) == 0;
+  return facts.known && std::strcmp(format, facts.text.c_str()) == 0;
 }
 
 // Returns the facts of format, found afresh unless it is the format given
 // last.
 static FormatFacts &FactsOf(MessageLog &log, const char *format) {
   FormatFacts &facts = log.lastFormat;
-  if (IsLastFormat(facts, format)) {
-    facts.at = format;
-    return facts;
-  }
+  if (IsLastFormat(facts, format)) return facts;
   facts.text = format;
-  facts.at = format;
+  facts.known = true;
   facts.progress = IsProgressText(facts.text);
   facts.readers.clear();
   facts.integers = WalkIntegerFormat(
