@@ -18,16 +18,9 @@ class EditorFileIdentity : public EditorTest {
  protected:
   // Writes bytes to a file of the test's own and returns its path.
   static std::string WriteFile(const std::string &name, const std::string &bytes) {
-    std::string path = TestFilePath("editor_identity_" + name);
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-    return path;
+    return WriteTestFile(TestFilePath("editor_identity_" + name), bytes);
   }
-  static std::string ReadBack(const std::string &path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-  }
+  static std::string ReadBack(const std::string &path) { return ReadTestFile(path); }
   // Sets a file's last write time to a second of its own.
   static void SetModified(const std::string &path, time_t seconds) {
     struct timespec times[2] = {{seconds, 0}, {seconds, 0}};

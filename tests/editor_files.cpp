@@ -25,16 +25,9 @@ class EditorFiles : public EditorTest {
  protected:
   // Writes bytes to a file of the test's own and returns its path.
   std::string WriteFile(const std::string &name, const std::string &bytes) {
-    std::string path = TestFilePath("editor_files_" + name);
-    std::ofstream(path, std::ios::binary) << bytes;
-    return path;
+    return WriteTestFile(TestFilePath("editor_files_" + name), bytes);
   }
-  static std::string ReadBack(const std::string &path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-  }
+  static std::string ReadBack(const std::string &path) { return ReadTestFile(path); }
 };
 
 // A file's bytes, the style it must load with, and its lines.

@@ -34,10 +34,7 @@ class EditorUserEdits : public EditorTest {
   static std::string SavedBytes() {
     std::string path = TestFilePath("editor_useredits.txt");
     EXPECT_EQ(editor::SaveFile(path), "");
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
+    return ReadTestFile(path);
   }
 };
 

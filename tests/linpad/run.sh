@@ -734,8 +734,7 @@ path_changed_on_disk() {
 # window manager takes Alt+Shift+arrows: Shift+arrows then make a column
 # block (lines 2-4, columns 1-2), sorted in place. Ctrl+Z takes the sort
 # back, says so on the status bar and selects the block again, so F9 sorts
-# the same block; with the
-# mode off (Ctrl+B), Shift+Down selects whole lines.
+# the same block; with the mode off (Ctrl+B), Shift+Down selects whole lines.
 path_block_mode() {
   local file expected original
   file=$(fixture 'top\n30x\n10y\n20z\nend\n')

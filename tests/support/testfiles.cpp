@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 std::string TestFilePath(const std::string &name) {
   static const std::string folder = [] {
@@ -13,4 +15,16 @@ std::string TestFilePath(const std::string &name) {
     return path;
   }();
   return folder + name;
+}
+
+std::string WriteTestFile(const std::string &path, const std::string &bytes) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+  return path;
+}
+
+std::string ReadTestFile(const std::string &path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
 }

@@ -9,4 +9,10 @@
 // the test's temporary folder, making the folder on first use.
 std::string TestFilePath(const std::string &name);
 
+// Writes bytes to the file at path, replacing what it held; returns path.
+std::string WriteTestFile(const std::string &path, const std::string &bytes);
+
+// The bytes of the file at path ("" when it cannot be read).
+std::string ReadTestFile(const std::string &path);
+
 #endif
