@@ -646,8 +646,9 @@ path_million() {
 }
 
 # The same file opened again, by another name (a hard link to it), goes to
-# the buffer that has it, with its edits; opening another file after a save
-# says so on the status bar, not the "Saved" of the first.
+# the buffer that has it, with its edits, and again after a save, which the
+# link shows too; opening another file after a save says so on the status
+# bar, not the "Saved" of the first.
 path_open_twice() {
   local file link second expected
   file=$(fixture 'one\n')
@@ -667,6 +668,11 @@ path_open_twice() {
   type_text y
   printf 'xyone\n' >"$expected"
   save_and_expect "$file" "$expected" || return 1
+  # The save writes the file in place, so the link is still the same file.
+  same_bytes "$link" "$expected" || fail "the other name of the file lost the saved text"
+  open_by_dialog "$link" || return 1
+  wait_until 10 "the status bar to say it is open" status_is '^status ".* is open already: here it is"$' ||
+    return 1
   open_by_dialog "$second" || return 1
   wait_until 10 "the second file to be current" find_window "^$path_name\.second - Linpad\$" || return 1
   expect_status "^status \"Opened .*\\\\$path_name\\.second\"\$"
