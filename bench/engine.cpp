@@ -53,14 +53,16 @@ void LightShowMessageFormatted(HostShort zero, const char *format, ...) {
 }
 
 // Fills the SortState with the lines as CaptureLines leaves them: a range
-// of whole lines from line 1, the LineTable from the host.
-void CaptureForBench(const std::vector<const char *> &lines) {
+// of whole lines from line 1 (or a column block from the settings' column),
+// the LineTable from the host.
+void CaptureForBench(const std::vector<const char *> &lines, const SortSettings &settings) {
   ReleaseSortState();
-  SortState.Selection.Type = SELECTION_LINES;
+  bool block = settings.blockFirstColumn > 0;
+  SortState.Selection.Type = block ? SELECTION_COLUMN_BLOCK : SELECTION_LINES;
   SortState.Selection.FirstLine = 1;
   SortState.Selection.LastLine = static_cast<int32_t>(lines.size());
-  SortState.Selection.FirstColumn = 1;
-  SortState.Selection.LastColumn = 255;
+  SortState.Selection.FirstColumn = block ? settings.blockFirstColumn : 1;
+  SortState.Selection.LastColumn = SortState.Selection.FirstColumn + 254;
   SortState.LineCount = static_cast<SortCount>(lines.size());
   SortState.LineTable = static_cast<const char **>(HostAlloc(SortState.LineCount, sizeof(const char *)));
   if (SortState.LineTable == nullptr) throw std::runtime_error("the host has no LineTable this large");
@@ -115,7 +117,8 @@ void FormatEveryText(bool on) { formatEveryText = on; }
 
 double RunEngine(const std::vector<const char *> &lines, const SortSettings &settings,
                  std::vector<const char *> &sorted) {
-  CaptureForBench(lines);
+  CaptureForBench(lines, settings);
+  if (settings.allocOverPerLine > 0) editor::FailAllocOver(settings.allocOverPerLine * lines.size());
   auto start = std::chrono::steady_clock::now();
   BuildTables(settings);
   SortAllLines();

@@ -3,6 +3,7 @@
 #ifndef LINARR_BENCH_ENGINE_H
 #define LINARR_BENCH_ENGINE_H
 
+#include <cstddef>
 #include <vector>
 
 #include "engine/sortstate.h"
@@ -15,6 +16,12 @@ struct SortSettings {
   KeySpec key1{};
   KeySpec key2{};
   bool expandTabs = false;
+  // The first column of a column block the lines were captured from; 0 for
+  // a selection of whole lines.
+  SortCount blockFirstColumn = 0;
+  // With n lines, the host refuses every block over n times this many bytes
+  // once the LineTable is held (its `fail alloc-over`); 0 refuses none.
+  size_t allocOverPerLine = 0;
 };
 
 // The dialog's defaults: key 1 over columns 1 to 255, ascending, as text;

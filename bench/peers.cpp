@@ -45,13 +45,13 @@ double RunTimed(const std::vector<std::string> &arguments) {
   return seconds.count();
 }
 
-// Returns the line with its tabs expanded at stops every 8 columns, as far as
-// the end column.
-std::string ExpandTabs(const char *line, size_t end) {
+// Returns the line with its tabs expanded at stops every 8 columns counted
+// from column `first` of the buffer, as far as the end column.
+std::string ExpandTabs(const char *line, size_t end, size_t first = 1) {
   std::string text;
   for (const char *c = line; *c != '\0' && text.size() < end; c++) {
     if (*c == '\t')
-      text.append(kTabInterval - text.size() % kTabInterval, ' ');
+      text.append(kTabInterval - (first - 1 + text.size()) % kTabInterval, ' ');
     else
       text += *c;
   }
@@ -89,16 +89,17 @@ double TimeGnuSort(const std::vector<std::string> &key, const std::string &input
   return best;
 }
 
-std::vector<PeerKey> PeerKeys(const std::vector<const char *> &lines, const SortSettings &settings,
-                              std::vector<std::string> &expanded) {
-  const KeySpec &key = settings.key1;
+// Returns the key of every line under one key of the settings.
+static std::vector<PeerKey> KeysOf(const std::vector<const char *> &lines, const SortSettings &settings,
+                                   const KeySpec &key, std::vector<std::string> &expanded) {
   std::vector<PeerKey> keys(lines.size());
   expanded.clear();
   expanded.reserve(lines.size());
+  size_t first = settings.blockFirstColumn > 0 ? settings.blockFirstColumn : 1;
   for (size_t i = 0; i < lines.size(); i++) {
     std::string_view text = lines[i];
     if (settings.expandTabs && text.find('\t') != std::string_view::npos) {
-      expanded.push_back(ExpandTabs(lines[i], key.EndColumn));
+      expanded.push_back(ExpandTabs(lines[i], key.EndColumn, first));
       text = expanded.back();
     }
     text = Columns(text, key.BeginColumn, key.EndColumn);
@@ -110,6 +111,11 @@ std::vector<PeerKey> PeerKeys(const std::vector<const char *> &lines, const Sort
     }
   }
   return keys;
+}
+
+std::vector<PeerKey> PeerKeys(const std::vector<const char *> &lines, const SortSettings &settings,
+                              std::vector<std::string> &expanded) {
+  return KeysOf(lines, settings, settings.key1, expanded);
 }
 
 // Sorts the line pointers by their keys with std::sort: each line is paired
@@ -157,11 +163,23 @@ void CheckOrder(const std::vector<const char *> &lines, const std::vector<const 
   std::sort(in.begin(), in.end());
   std::sort(out.begin(), out.end());
   if (in != out) throw std::runtime_error("the sorted table does not hold every line once");
-  std::vector<std::string> expanded;
-  std::vector<PeerKey> keys = PeerKeys(sorted, settings, expanded);
-  for (size_t i = 1; i < keys.size(); i++)
-    if (Before(keys[i], keys[i - 1], settings.key1))
+  // A line whose expanded key does not fit the work buffer compares equal to
+  // every other, which leaves no order to check but the literal one (the
+  // differential test's).
+  if (settings.expandTabs)
+    for (const char *line : lines)
+      if (std::strlen(line) >= 1023) return;
+  std::vector<std::string> expanded1, expanded2;
+  std::vector<PeerKey> keys1 = KeysOf(sorted, settings, settings.key1, expanded1);
+  bool two = settings.key2.BeginColumn > 0;
+  std::vector<PeerKey> keys2 = two ? KeysOf(sorted, settings, settings.key2, expanded2) : keys1;
+  for (size_t i = 1; i < keys1.size(); i++) {
+    bool wrong = Before(keys1[i], keys1[i - 1], settings.key1);
+    if (two && !wrong && !Before(keys1[i - 1], keys1[i], settings.key1))
+      wrong = Before(keys2[i], keys2[i - 1], settings.key2);
+    if (wrong)
       throw std::runtime_error("the engine's order differs from the peer's at line " + std::to_string(i));
+  }
 }
 
 }  // namespace bench

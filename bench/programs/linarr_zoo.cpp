@@ -8,14 +8,24 @@
 //   linarr_zoo time SHAPE|RECIPE COUNT [RUNS]
 //       sorts COUNT lines of a shape RUNS times (default 3) and prints the
 //       best time alone: for a profiler
-//   linarr_zoo curve [--counts N,N,...] [--runs R] [SHAPE|RECIPE ...]
+//   linarr_zoo curve [--counts N,N,...] [--runs R] [--setting NAME|all]
+//                    [--alloc-over BYTES] [SHAPE|RECIPE ...]
 //       sorts every shape named (all of them by default) at each count with
-//       the dialog's defaults (best of R runs, 3 by default; 1 from
-//       10,000,000 lines on), checks the order, and prints the time per
-//       line, its ratio to the random shape's at the same count, and how
-//       much faster than log n the time per line grew from the first count
-//       to the last: (t/n at the last count ÷ t/n at the first) ÷
-//       (log n at the last ÷ log n at the first), 1.00 when it grew as log n.
+//       the dialog's defaults or the setting named (bench/settings.h; "all"
+//       takes each in turn; `linarr_zoo settings` lists them), best of R
+//       runs (3 by default; 1 from 10,000,000 lines on), checks the order,
+//       and prints the time per line, its ratio to the random shape's at the
+//       same count under the same setting, and how much faster than log n
+//       the time per line grew from the first count to the last: (t/n at the
+//       last count ÷ t/n at the first) ÷ (log n at the last ÷ log n at the
+//       first), 1.00 when it grew as log n. With --alloc-over the host
+//       refuses every block over BYTES times the line count once the
+//       LineTable is held, as its `fail alloc-over` does; a sort the host
+//       refuses prints "refused". A last line per setting names the shape
+//       with the highest ratio to random and the one whose time grew most.
+//   linarr_zoo settings
+//       every setting: its name and its keys and lines
+//   write and time take --setting NAME before their arguments too.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -30,10 +40,15 @@
 #include "bench/engine.h"
 #include "bench/inputs.h"
 #include "bench/peers.h"
+#include "bench/settings.h"
 #include "bench/shaperecipes.h"
 #include "bench/zoo.h"
 
 namespace {
+
+// The setting every sort of this run takes, and the host's limit.
+const bench::ZooSetting *setting = &bench::Settings()[0];
+size_t allocOverPerLine = 0;
 
 // A shape named on the command line: a zoo shape or a recipe.
 struct Named {
@@ -57,24 +72,36 @@ int List() {
 
 // Writes the lines of a shape to a file.
 int Write(const std::string &shape, size_t count, const std::string &path) {
-  std::unique_ptr<bench::LinePool> pool = bench::RecipeLines(ShapeOrRecipe(shape).recipe, count);
+  std::unique_ptr<bench::LinePool> pool = bench::SettingLines(*setting, ShapeOrRecipe(shape).recipe, count);
   bench::WriteLines(path, pool->lines);
   return 0;
 }
 
 // Returns the best seconds of `runs` sorts of the recipe's lines, after
-// checking their order.
+// checking their order; a negative number when the host refused the sort.
 double TimeShape(const std::string &recipe, size_t count, int runs) {
-  std::unique_ptr<bench::LinePool> pool = bench::RecipeLines(recipe, count);
-  bench::SortSettings settings = bench::DialogDefaults();
+  std::unique_ptr<bench::LinePool> pool = bench::SettingLines(*setting, recipe, count);
+  bench::SortSettings settings = setting->sort;
+  settings.allocOverPerLine = allocOverPerLine;
   std::vector<const char *> sorted;
   double best = 1e300;
   for (int run = 0; run < runs; run++) {
     bench::UseLightHost();
-    best = std::min(best, bench::RunEngine(pool->lines, settings, sorted));
+    try {
+      best = std::min(best, bench::RunEngine(pool->lines, settings, sorted));
+    } catch (const std::runtime_error &refused) {
+      if (allocOverPerLine == 0) throw;
+      return -1;
+    }
   }
   bench::CheckOrder(pool->lines, sorted, settings);
   return best;
+}
+
+// Prints every setting.
+int ListSettings() {
+  for (const bench::ZooSetting &each : bench::Settings()) std::printf("%-22s %s\n", each.name, each.holds);
+  return 0;
 }
 
 // Prints the best time of sorting count lines of a shape.
@@ -93,28 +120,68 @@ std::vector<size_t> ReadCounts(const std::string &text) {
   return counts;
 }
 
-// Prints the curve of each shape over the counts.
-int Curve(const std::vector<size_t> &counts, int runs, std::vector<Named> named) {
-  if (named.empty())
-    for (const bench::ZooShape &shape : bench::Zoo()) named.push_back({shape.name, shape.recipe});
+// Prints a time against random's, or "refused".
+void PrintTime(double seconds, double random, size_t count) {
+  if (seconds < 0 || random < 0)
+    std::printf(" %18s", seconds < 0 ? "refused" : "random refused");
+  else
+    std::printf(" %9.1f (x%5.2f)", seconds / static_cast<double>(count) * 1e9, seconds / random);
+  std::fflush(stdout);
+}
+
+// Prints the curve of each shape over the counts under the current setting.
+void CurveOfSetting(const std::vector<size_t> &counts, int runs, const std::vector<Named> &named) {
   std::map<size_t, double> random;
+  std::printf("setting %s: %s%s\n", setting->name, setting->holds,
+              allocOverPerLine > 0
+                  ? (", host blocks of at most " + std::to_string(allocOverPerLine) + " bytes a line").c_str()
+                  : "");
   std::printf("%-22s", "ns per line (x random)");
   for (size_t count : counts) std::printf(" %18zu", count);
-  std::printf("  growth over log n\n");
+  std::printf("  growth over log n  (over random's)\n");
+  std::string worstName, fastestName;
+  double worst = 0, fastest = 0, randomGrowth = 0;
   for (const Named &shape : named) {
     std::printf("%-22s", shape.name.c_str());
-    std::vector<double> perLine;
+    std::vector<double> times;
+    double highest = 0;
     for (size_t count : counts) {
       int tries = count >= 10000000 ? 1 : runs;
       if (random[count] == 0) random[count] = TimeShape(bench::Zoo()[0].recipe, count, tries);
-      double seconds = TimeShape(shape.recipe, count, tries);
-      perLine.push_back(seconds / static_cast<double>(count));
-      std::printf(" %9.1f (x%5.2f)", perLine.back() * 1e9, seconds / random[count]);
-      std::fflush(stdout);
+      times.push_back(shape.name == "random" ? random[count] : TimeShape(shape.recipe, count, tries));
+      PrintTime(times.back(), random[count], count);
+      if (times.back() > 0 && random[count] > 0) highest = std::max(highest, times.back() / random[count]);
+    }
+    if (times.front() <= 0 || times.back() <= 0) {
+      std::printf("\n");
+      continue;
     }
     double logs =
         std::log(static_cast<double>(counts.back())) / std::log(static_cast<double>(counts.front()));
-    std::printf("  %.2f\n", perLine.back() / perLine.front() / logs);
+    double growth = times.back() / static_cast<double>(counts.back()) /
+                    (times.front() / static_cast<double>(counts.front())) / logs;
+    if (shape.name == "random") randomGrowth = growth;
+    double relative = random[counts.front()] > 0 && random[counts.back()] > 0
+                          ? (times.back() / random[counts.back()]) / (times.front() / random[counts.front()])
+                          : 0;
+    std::printf("  %.2f  (%.2f)\n", growth, relative);
+    if (highest > worst) worst = highest, worstName = shape.name;
+    if (relative > fastest) fastest = relative, fastestName = shape.name;
+  }
+  std::printf(
+      "worst of %s: %s at x%.2f random; fastest growth against random: %s (%.2f); random's growth %.2f\n\n",
+      setting->name, worstName.c_str(), worst, fastestName.c_str(), fastest, randomGrowth);
+}
+
+// Prints the curves under the settings named.
+int Curve(const std::vector<size_t> &counts, int runs, const std::string &settingName,
+          std::vector<Named> named) {
+  if (named.empty())
+    for (const bench::ZooShape &shape : bench::Zoo()) named.push_back({shape.name, shape.recipe});
+  for (const bench::ZooSetting &each : bench::Settings()) {
+    if (settingName != "all" && settingName != each.name) continue;
+    setting = &each;
+    CurveOfSetting(counts, runs, named);
   }
   return 0;
 }
@@ -124,13 +191,29 @@ int Usage() {
                "usage: linarr_zoo list\n"
                "       linarr_zoo write SHAPE|RECIPE COUNT PATH\n"
                "       linarr_zoo time SHAPE|RECIPE COUNT [RUNS]\n"
-               "       linarr_zoo curve [--counts N,N,...] [--runs R] [SHAPE|RECIPE ...]\n");
+               "       linarr_zoo curve [--counts N,N,...] [--runs R] [--setting NAME|all]\n"
+               "                        [--alloc-over BYTES] [SHAPE|RECIPE ...]\n"
+               "       linarr_zoo settings\n");
   return 2;
 }
 
-int Run(const std::vector<std::string> &args) {
+int Run(std::vector<std::string> args) {
+  std::string settingName = "defaults";
+  std::vector<std::string> rest;
+  for (size_t a = 0; a < args.size(); a++) {
+    if (args[a] == "--setting" && a + 1 < args.size())
+      settingName = args[++a];
+    else if (args[a] == "--alloc-over" && a + 1 < args.size())
+      allocOverPerLine = std::stoul(args[++a]);
+    else
+      rest.push_back(args[a]);
+  }
+  args = rest;
+  if (settingName != "all") setting = &bench::SettingNamed(settingName);
   if (args.empty()) return Usage();
   if (args[0] == "list" && args.size() == 1) return List();
+  if (args[0] == "settings" && args.size() == 1) return ListSettings();
+  if (settingName == "all" && args[0] != "curve") return Usage();
   if (args[0] == "write" && args.size() == 4) return Write(args[1], std::stoul(args[2]), args[3]);
   if (args[0] == "time" && (args.size() == 3 || args.size() == 4))
     return Time(args[1], std::stoul(args[2]), args.size() == 4 ? std::max(1, std::stoi(args[3])) : 3);
@@ -146,7 +229,7 @@ int Run(const std::vector<std::string> &args) {
     else
       named.push_back(ShapeOrRecipe(args[a]));
   }
-  return Curve(counts, runs, named);
+  return Curve(counts, runs, settingName, named);
 }
 
 }  // namespace
