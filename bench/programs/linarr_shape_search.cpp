@@ -4,8 +4,9 @@
 //
 //   linarr_shape_search [--generations G] [--keep K] [--children C]
 //                       [--counts N1,N2] [--runs R] [--cost time|instructions]
-//                       [--score growth|random] [--seed S] [RECIPE ...]
-//   linarr_shape_search measure RECIPE COUNT
+//                       [--score growth|random] [--seed S] [--setting NAME]
+//                       [--alloc-over BYTES] [RECIPE ...]
+//   linarr_shape_search measure SETTING BYTES RECIPE COUNT
 //
 // A shape is a recipe (shaperecipes.h). The search starts from the zoo's
 // recipes, those given and a few drawn at random; in each generation it
@@ -20,6 +21,11 @@
 // executes under valgrind's callgrind (the `measure` form run as a child), which gives the same count every
 // time.
 //
+// Every sort runs under the setting named (bench/settings.h: the keys, Expand
+// Tabs, the selection and what the lines hold; the dialog's defaults unless
+// given; `linarr_zoo settings` lists them), with --alloc-over under a host
+// that refuses every block over BYTES times the line count once the
+// LineTable is held; a shape whose sort the host refuses is dropped.
 // Every sort's order is checked against std::sort's. The search prints each
 // generation's best and, at the end, the shapes kept, best first, ready to be
 // taken into the zoo (zoo.cpp).
@@ -41,6 +47,7 @@
 #include "bench/engine.h"
 #include "bench/inputs.h"
 #include "bench/peers.h"
+#include "bench/settings.h"
 #include "bench/shaperecipes.h"
 #include "bench/zoo.h"
 
@@ -57,6 +64,8 @@ struct Options {
   bool instructions = false;
   bool againstRandom = false;  // score by the cost against the random shape's
   uint32_t seed = 1;
+  std::string setting = "defaults";
+  size_t allocOverPerLine = 0;
   std::vector<std::string> recipes;
   std::string self;  // this program, for the measure children
 };
@@ -71,11 +80,14 @@ struct Scored {
 
 // ---- Costs ------------------------------------------------------------------
 
-// Sorts the recipe's lines once with the dialog's defaults and checks the
-// order; returns the seconds.
-double SortOnce(const std::string &recipe, size_t count) {
-  std::unique_ptr<bench::LinePool> pool = bench::RecipeLines(recipe, count);
-  bench::SortSettings settings = bench::DialogDefaults();
+// Sorts the recipe's lines once under the setting and checks the order;
+// returns the seconds.
+double SortOnce(const std::string &setting, size_t allocOverPerLine, const std::string &recipe,
+                size_t count) {
+  const bench::ZooSetting &zooSetting = bench::SettingNamed(setting);
+  std::unique_ptr<bench::LinePool> pool = bench::SettingLines(zooSetting, recipe, count);
+  bench::SortSettings settings = zooSetting.sort;
+  settings.allocOverPerLine = allocOverPerLine;
   std::vector<const char *> sorted;
   bench::UseLightHost();
   double seconds = bench::RunEngine(pool->lines, settings, sorted);
@@ -95,12 +107,13 @@ double CountInstructions(const Options &options, const std::string &recipe, size
   close(file);
   std::string out = std::string("--callgrind-out-file=") + name;
   std::string countText = std::to_string(count);
+  std::string capText = std::to_string(options.allocOverPerLine);
   pid_t child = fork();
   if (child == 0) {
     std::freopen("/dev/null", "w", stderr);
     execlp("valgrind", "valgrind", "--tool=callgrind", "--collect-atstart=no",
-           "--toggle-collect=SortAllLines()", out.c_str(), options.self.c_str(), "measure", recipe.c_str(),
-           countText.c_str(), (char *)nullptr);
+           "--toggle-collect=SortAllLines()", out.c_str(), options.self.c_str(), "measure",
+           options.setting.c_str(), capText.c_str(), recipe.c_str(), countText.c_str(), (char *)nullptr);
     _exit(127);
   }
   int status = 0;
@@ -120,7 +133,8 @@ double CountInstructions(const Options &options, const std::string &recipe, size
 double Cost(const Options &options, const std::string &recipe, size_t count) {
   if (options.instructions) return CountInstructions(options, recipe, count);
   double best = 1e300;
-  for (int run = 0; run < options.runs; run++) best = std::min(best, SortOnce(recipe, count));
+  for (int run = 0; run < options.runs; run++)
+    best = std::min(best, SortOnce(options.setting, options.allocOverPerLine, recipe, count));
   return best;
 }
 
@@ -263,6 +277,8 @@ void ScoreAll(const Options &options, const std::vector<std::string> &recipes, s
       scored.push_back(Score(options, recipe));
     } catch (const std::invalid_argument &) {
       // a mutation made a recipe that does not read: dropped
+    } catch (const std::runtime_error &refused) {
+      if (options.allocOverPerLine == 0) throw;  // else the host refused the sort: dropped
     }
   }
   std::sort(scored.begin(), scored.end(),
@@ -297,6 +313,11 @@ int Search(const Options &options) {
     Print(kept.front());
   }
   std::printf(
+      "setting %s%s\n", options.setting.c_str(),
+      options.allocOverPerLine > 0
+          ? (", host blocks of at most " + std::to_string(options.allocOverPerLine) + " bytes a line").c_str()
+          : "");
+  std::printf(
       "kept, best first (growth of the cost per line over log n, %zu to %zu lines; cost per line; "
       "cost against the random shape's):\n",
       options.small, options.large);
@@ -315,8 +336,8 @@ void ReadCounts(const std::string &text, Options &options) {
 
 int Run(int argc, char **argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
-  if (args.size() == 3 && args[0] == "measure") {
-    SortOnce(args[1], std::stoul(args[2]));
+  if (args.size() == 5 && args[0] == "measure") {
+    SortOnce(args[1], std::stoul(args[2]), args[3], std::stoul(args[4]));
     return 0;
   }
   Options options;
@@ -337,6 +358,10 @@ int Run(int argc, char **argv) {
       options.instructions = args[++a] == "instructions";
     else if (args[a] == "--score" && more)
       options.againstRandom = args[++a] == "random";
+    else if (args[a] == "--setting" && more)
+      options.setting = bench::SettingNamed(args[++a]).name;
+    else if (args[a] == "--alloc-over" && more)
+      options.allocOverPerLine = std::stoul(args[++a]);
     else if (args[a] == "--seed" && more)
       options.seed = static_cast<uint32_t>(std::stoul(args[++a]));
     else if (args[a].rfind("--", 0) == 0)
