@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 
@@ -89,6 +90,21 @@ void BuildTables(const SortSettings &settings) {
   }
 }
 
+// The largest block the capped allocator gives, in bytes.
+size_t heapCap = 0;
+
+// The standard heap's allocator, refusing every block over heapCap bytes.
+void *CappedAllocate(size_t size) { return size > heapCap ? nullptr : std::malloc(size); }
+
+// Runs SortAllLines, or with a capped allocator when the settings ask.
+void Sort(const SortSettings &settings, size_t lines) {
+  if (settings.heapOverPerLine == 0) return SortAllLines();
+  ::SortSettings run = DefaultSortSettings();
+  heapCap = settings.heapOverPerLine * lines;
+  run.Allocate = &CappedAllocate;
+  SortAllLinesWith(&run);
+}
+
 }  // namespace
 
 SortSettings DialogDefaults() {
@@ -121,7 +137,7 @@ double RunEngine(const std::vector<const char *> &lines, const SortSettings &set
   if (settings.allocOverPerLine > 0) editor::FailAllocOver(settings.allocOverPerLine * lines.size());
   auto start = std::chrono::steady_clock::now();
   BuildTables(settings);
-  SortAllLines();
+  Sort(settings, lines.size());
   std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
   sorted.assign(SortState.LineTable, SortState.LineTable + SortState.LineCount);
   ReleaseSortState();

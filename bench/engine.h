@@ -22,6 +22,10 @@ struct SortSettings {
   // With n lines, the host refuses every block over n times this many bytes
   // once the LineTable is held (its `fail alloc-over`); 0 refuses none.
   size_t allocOverPerLine = 0;
+  // With n lines, the run's own allocator (the key cache's and the ranked
+  // range's, from the standard heap) refuses every block over n times this
+  // many bytes; 0 refuses none.
+  size_t heapOverPerLine = 0;
 };
 
 // The dialog's defaults: key 1 over columns 1 to 255, ascending, as text;

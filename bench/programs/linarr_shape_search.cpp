@@ -5,8 +5,8 @@
 //   linarr_shape_search [--generations G] [--keep K] [--children C]
 //                       [--counts N1,N2] [--runs R] [--cost time|instructions]
 //                       [--score growth|random] [--seed S] [--setting NAME]
-//                       [--alloc-over BYTES] [RECIPE ...]
-//   linarr_shape_search measure SETTING BYTES RECIPE COUNT
+//                       [--alloc-over BYTES] [--heap-over BYTES] [RECIPE ...]
+//   linarr_shape_search measure SETTING HOST-BYTES HEAP-BYTES RECIPE COUNT
 //
 // A shape is a recipe (shaperecipes.h). The search starts from the zoo's
 // recipes, those given and a few drawn at random; in each generation it
@@ -25,7 +25,9 @@
 // Tabs, the selection and what the lines hold; the dialog's defaults unless
 // given; `linarr_zoo settings` lists them), with --alloc-over under a host
 // that refuses every block over BYTES times the line count once the
-// LineTable is held; a shape whose sort the host refuses is dropped.
+// LineTable is held (a shape whose sort the host refuses is dropped), and with
+// --heap-over under a run whose own allocator (the key cache's and the ranked
+// range's) refuses every block over BYTES times the line count.
 // Every sort's order is checked against std::sort's. The search prints each
 // generation's best and, at the end, the shapes kept, best first, ready to be
 // taken into the zoo (zoo.cpp).
@@ -66,6 +68,7 @@ struct Options {
   uint32_t seed = 1;
   std::string setting = "defaults";
   size_t allocOverPerLine = 0;
+  size_t heapOverPerLine = 0;
   std::vector<std::string> recipes;
   std::string self;  // this program, for the measure children
 };
@@ -82,12 +85,13 @@ struct Scored {
 
 // Sorts the recipe's lines once under the setting and checks the order;
 // returns the seconds.
-double SortOnce(const std::string &setting, size_t allocOverPerLine, const std::string &recipe,
-                size_t count) {
+double SortOnce(const std::string &setting, size_t allocOverPerLine, size_t heapOverPerLine,
+                const std::string &recipe, size_t count) {
   const bench::ZooSetting &zooSetting = bench::SettingNamed(setting);
   std::unique_ptr<bench::LinePool> pool = bench::SettingLines(zooSetting, recipe, count);
   bench::SortSettings settings = zooSetting.sort;
   settings.allocOverPerLine = allocOverPerLine;
+  settings.heapOverPerLine = heapOverPerLine;
   std::vector<const char *> sorted;
   bench::UseLightHost();
   double seconds = bench::RunEngine(pool->lines, settings, sorted);
@@ -108,6 +112,7 @@ double CountInstructions(const Options &options, const std::string &recipe, size
   std::string out = std::string("--callgrind-out-file=") + name;
   std::string countText = std::to_string(count);
   std::string capText = std::to_string(options.allocOverPerLine);
+  std::string heapText = std::to_string(options.heapOverPerLine);
   pid_t child = fork();
   if (child == 0) {
     std::freopen("/dev/null", "w", stderr);
@@ -134,7 +139,8 @@ double Cost(const Options &options, const std::string &recipe, size_t count) {
   if (options.instructions) return CountInstructions(options, recipe, count);
   double best = 1e300;
   for (int run = 0; run < options.runs; run++)
-    best = std::min(best, SortOnce(options.setting, options.allocOverPerLine, recipe, count));
+    best = std::min(
+        best, SortOnce(options.setting, options.allocOverPerLine, options.heapOverPerLine, recipe, count));
   return best;
 }
 
@@ -336,8 +342,8 @@ void ReadCounts(const std::string &text, Options &options) {
 
 int Run(int argc, char **argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
-  if (args.size() == 5 && args[0] == "measure") {
-    SortOnce(args[1], std::stoul(args[2]), args[3], std::stoul(args[4]));
+  if (args.size() == 6 && args[0] == "measure") {
+    SortOnce(args[1], std::stoul(args[2]), std::stoul(args[3]), args[4], std::stoul(args[5]));
     return 0;
   }
   Options options;
@@ -362,6 +368,8 @@ int Run(int argc, char **argv) {
       options.setting = bench::SettingNamed(args[++a]).name;
     else if (args[a] == "--alloc-over" && more)
       options.allocOverPerLine = std::stoul(args[++a]);
+    else if (args[a] == "--heap-over" && more)
+      options.heapOverPerLine = std::stoul(args[++a]);
     else if (args[a] == "--seed" && more)
       options.seed = static_cast<uint32_t>(std::stoul(args[++a]));
     else if (args[a].rfind("--", 0) == 0)

@@ -9,7 +9,7 @@
 //       sorts COUNT lines of a shape RUNS times (default 3) and prints the
 //       best time alone: for a profiler
 //   linarr_zoo curve [--counts N,N,...] [--runs R] [--setting NAME|all]
-//                    [--alloc-over BYTES] [SHAPE|RECIPE ...]
+//                    [--alloc-over BYTES] [--heap-over BYTES] [SHAPE|RECIPE ...]
 //       sorts every shape named (all of them by default) at each count with
 //       the dialog's defaults or the setting named (bench/settings.h; "all"
 //       takes each in turn; `linarr_zoo settings` lists them), best of R
@@ -21,7 +21,9 @@
 //       first), 1.00 when it grew as log n. With --alloc-over the host
 //       refuses every block over BYTES times the line count once the
 //       LineTable is held, as its `fail alloc-over` does; a sort the host
-//       refuses prints "refused". A last line per setting names the shape
+//       refuses prints "refused"; with --heap-over the run's own allocator
+//       (the key cache's and the ranked range's) refuses every block over
+//       BYTES times the line count. A last line per setting names the shape
 //       with the highest ratio to random and the one whose time grew most.
 //   linarr_zoo settings
 //       every setting: its name and its keys and lines
@@ -49,6 +51,7 @@ namespace {
 // The setting every sort of this run takes, and the host's limit.
 const bench::ZooSetting *setting = &bench::Settings()[0];
 size_t allocOverPerLine = 0;
+size_t heapOverPerLine = 0;
 
 // A shape named on the command line: a zoo shape or a recipe.
 struct Named {
@@ -83,6 +86,7 @@ double TimeShape(const std::string &recipe, size_t count, int runs) {
   std::unique_ptr<bench::LinePool> pool = bench::SettingLines(*setting, recipe, count);
   bench::SortSettings settings = setting->sort;
   settings.allocOverPerLine = allocOverPerLine;
+  settings.heapOverPerLine = heapOverPerLine;
   std::vector<const char *> sorted;
   double best = 1e300;
   for (int run = 0; run < runs; run++) {
@@ -132,10 +136,12 @@ void PrintTime(double seconds, double random, size_t count) {
 // Prints the curve of each shape over the counts under the current setting.
 void CurveOfSetting(const std::vector<size_t> &counts, int runs, const std::vector<Named> &named) {
   std::map<size_t, double> random;
-  std::printf("setting %s: %s%s\n", setting->name, setting->holds,
-              allocOverPerLine > 0
-                  ? (", host blocks of at most " + std::to_string(allocOverPerLine) + " bytes a line").c_str()
-                  : "");
+  std::string limits;
+  if (allocOverPerLine > 0)
+    limits += ", host blocks of at most " + std::to_string(allocOverPerLine) + " bytes a line";
+  if (heapOverPerLine > 0)
+    limits += ", the run's blocks of at most " + std::to_string(heapOverPerLine) + " bytes a line";
+  std::printf("setting %s: %s%s\n", setting->name, setting->holds, limits.c_str());
   std::printf("%-22s", "ns per line (x random)");
   for (size_t count : counts) std::printf(" %18zu", count);
   std::printf("  growth over log n  (over random's)\n");
@@ -192,7 +198,7 @@ int Usage() {
                "       linarr_zoo write SHAPE|RECIPE COUNT PATH\n"
                "       linarr_zoo time SHAPE|RECIPE COUNT [RUNS]\n"
                "       linarr_zoo curve [--counts N,N,...] [--runs R] [--setting NAME|all]\n"
-               "                        [--alloc-over BYTES] [SHAPE|RECIPE ...]\n"
+               "                        [--alloc-over BYTES] [--heap-over BYTES] [SHAPE|RECIPE ...]\n"
                "       linarr_zoo settings\n");
   return 2;
 }
@@ -205,6 +211,8 @@ int Run(std::vector<std::string> args) {
       settingName = args[++a];
     else if (args[a] == "--alloc-over" && a + 1 < args.size())
       allocOverPerLine = std::stoul(args[++a]);
+    else if (args[a] == "--heap-over" && a + 1 < args.size())
+      heapOverPerLine = std::stoul(args[++a]);
     else
       rest.push_back(args[a]);
   }
