@@ -78,6 +78,7 @@ shapes_limited() {
   echo "setting $setting, $count lines, ulimit -v $kb, $*: random $random s"
   export -f time_limited
   export zoo LIMIT
+  # shellcheck disable=SC2016  # the inner command's variables are its own
   "$zoo" list | awk '{ print $1 }' | xargs -P "${JOBS:-3}" -I{} bash -c \
     't=$(time_limited {} "$@"); awk -v s={} -v t="$t" -v r="'"$random"'" '\''BEGIN { if (t + 0 > 0) printf "%-22s %8.3f s  x%5.2f\n", s, t, t / r; else printf "%-22s %s\n", s, t }'\''' \
     _ "$setting" "$count" "$kb" "$@"
