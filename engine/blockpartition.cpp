@@ -19,6 +19,20 @@
 // notes. A block read beyond where i and j meet can hold lines that were
 // moved, but its notes are never used: an exchange needs a note from below
 // that lies before one from above, and no moved line gives one.
+//
+// For example, c e a d b with the pivot b at 4, as the partition as written
+// takes it:
+//
+//   pass 1: i stops at c (0), j at a (2): c <-> a    a e c d b
+//   pass 2: i stops at e (1), j meets it: no exchange
+//   then the pivot goes where i stopped: e <-> b     a b c d e
+//
+// In blocks: from below the lines greater than b are noted as 0 1 3 (c e
+// d), from above those less than it as 2 (a). The first exchange pairs 0
+// with 2; the next note from below, 1, lies before 2, the last exchange's
+// upper line, so j looks for a second lesser line and finds none: pass 2,
+// and i stops at 1. The pivot goes to 1, after 2 passes and 1 exchange,
+// as above.
 #include "blockpartition.h"
 
 #include "linecompare.h"

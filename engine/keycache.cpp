@@ -6,7 +6,6 @@
 #include "keycache.h"
 
 #include <assert.h>
-#include <stdlib.h>
 #include <string.h>
 
 #include "keyslices.h"
@@ -125,16 +124,16 @@ SortFlag BuildKeyCache(SortRun *run) {
 }
 
 void ReleaseKeyCache(SortRun *run) {
-  free(run->LineMarks);
-  free(run->KeySlices1);
-  free(run->KeySlices2);
+  run->Settings.Release(run->LineMarks);
+  run->Settings.Release(run->KeySlices1);
+  run->Settings.Release(run->KeySlices2);
   run->LineMarks = NULL;
   run->KeySlices1 = NULL;
   run->KeySlices2 = NULL;
   while (run->KeyTextBlock != NULL) {
     char *block = run->KeyTextBlock;
     memcpy(&run->KeyTextBlock, block, sizeof(char *));
-    free(block);
+    run->Settings.Release(block);
   }
   run->KeyTextBlockUsed = 0;
   run->KeyCacheHeld = 0;

@@ -176,7 +176,7 @@ static void SortRange(SortRun *run, SortIndex low, SortIndex high, SortDepth dep
 }
 
 SortSettings DefaultSortSettings(void) {
-  SortSettings settings = {RANKED_MINIMUM_LINES, RANKED_RANKING_COST, RANKED_LINES_PER_PASS, malloc};
+  SortSettings settings = {RANKED_MINIMUM_LINES, RANKED_RANKING_COST, RANKED_LINES_PER_PASS, malloc, free};
   return settings;
 }
 
@@ -188,8 +188,11 @@ SortRun StartSortRun(const SortSettings *settings) {
   return run;
 }
 
-// Outside SortAllLines no key cache is held: the run extracts the keys at
-// every comparison.
+// No call of the product comes here: the sort command enters at
+// SortAllLines, which sorts through SortRange with the key cache. This entry
+// keeps the name and meaning the quicksort has always had, for a caller
+// that sorts part of the LineTable; with no key cache held, the run
+// extracts the keys at every comparison.
 void QuickSortLines(SortIndex low, SortIndex high, SortDepth depth) {
   SortSettings settings = DefaultSortSettings();
   SortRun run = StartSortRun(&settings);

@@ -24,6 +24,25 @@
 //   equal, the part after it again holds two keys (or one). The first
 //   greater line is found by a scan that only moves forward.
 //
+// For example, five lines a b c e d (in order but for the last) and
+// e d c b a (strictly decreasing), as SortRange has shown
+// "Sorting (0 - 4) Depth: 1" for them:
+//
+//   a b c e d  pass 1 over 0-4: i stops at e (3), j meets it; pivot d <-> e
+//   a b c d e  "Sorting (4 - 4) Depth: 2" (the part after, one line)
+//              pass 1 over 0-2: i runs to c (2), no exchange, pivot stays
+//              "Sorting (3 - 2) Depth: 2" (the empty part after); 0-1 in order
+//   e d c b a  pass 1 over 0-4: i stops at e (0), j meets it; pivot a <-> e
+//   a d c b e  "Sorting (0 - -1) Depth: 2" (the empty part before)
+//              pass 1 over 1-4: i runs to e (4), the pivot itself
+//              "Sorting (5 - 4) Depth: 2" (the empty part after)
+//              pass 1 over 1-3: i stops at d (1); pivot b <-> d
+//   a b c d e  "Sorting (1 - 0) Depth: 2"; 2-3 (c d) in order, no exchange
+//
+// FinishOrderedLoop finds e by binary search and makes the one exchange;
+// FinishDescendingRange exchanges the ends and shows the two empty parts,
+// "(low - low-1)" and "(high+1 - high)", pass by pass, without comparing.
+//
 // The shortcuts compare and exchange lines with the run's steps, the cached
 // ones (no range is ranked while they run). The proof needs comparisons that
 // are transitive. A line without a key text (its expansion did not fit) or
@@ -93,21 +112,21 @@ static SortIndex FirstGreaterThanPivot(const SortRun *run, SortIndex low, SortIn
   return first;
 }
 
-static void FinishPrefixOrderedRange(SortRun *run, SortIndex low, SortIndex high, SortDepth depth,
-                                     SortFlag ordered);
+static void FinishOrderedLoop(SortRun *run, SortIndex low, SortIndex high, SortDepth depth, SortFlag wholly);
 
-// A quicksort call over lines low to high that are in order: its progress
-// text, then one split per line.
-static void SortOrderedCall(SortRun *run, SortIndex low, SortIndex high, SortDepth depth) {
+// A quicksort call of its own over lines low to high that are wholly in
+// order (the part before a pivot): its progress text, then one split per
+// line.
+static void SortWhollyOrderedCall(SortRun *run, SortIndex low, SortIndex high, SortDepth depth) {
   ShowSortProgress(low, high, depth);
-  FinishPrefixOrderedRange(run, low, high, depth, 1);
+  FinishOrderedLoop(run, low, high, depth, 1);
 }
 
 // Finishes the lines low to high of a range the shortcuts recognise, as a
 // quicksort call of its own at depth.
 typedef void (*FinishRange)(SortRun *run, SortIndex low, SortIndex high, SortDepth depth);
 
-static void FinishPrefixOrderedCall(SortRun *run, SortIndex low, SortIndex high, SortDepth depth);
+static void FinishOrderedButLast(SortRun *run, SortIndex low, SortIndex high, SortDepth depth);
 
 // The quicksort's split once its pass has put the pivot at `pivot`, the
 // lines before it in order: the smaller part is sorted by a call of its own
@@ -117,7 +136,7 @@ static void FinishPrefixOrderedCall(SortRun *run, SortIndex low, SortIndex high,
 static SortFlag SplitAtPivot(SortRun *run, SortIndex *low, SortIndex *high, SortIndex pivot, SortDepth depth,
                              FinishRange upper) {
   if (*high - pivot > pivot - *low) {
-    SortOrderedCall(run, *low, (SortIndex)(pivot - 1), depth + 1);
+    SortWhollyOrderedCall(run, *low, (SortIndex)(pivot - 1), depth + 1);
     *low = (SortIndex)(pivot + 1);
     return 0;
   }
@@ -128,24 +147,25 @@ static SortFlag SplitAtPivot(SortRun *run, SortIndex *low, SortIndex *high, Sort
 }
 
 // The quicksort's loop over lines low to high, which are in order but
-// perhaps for the last one, or wholly in order when `ordered` is set.
-static void FinishPrefixOrderedRange(SortRun *run, SortIndex low, SortIndex high, SortDepth depth,
-                                     SortFlag ordered) {
+// perhaps for the last one, or wholly in order when `wholly` is set; the
+// call's progress text is already shown.
+static void FinishOrderedLoop(SortRun *run, SortIndex low, SortIndex high, SortDepth depth, SortFlag wholly) {
   while (low < high) {
     if (high - low == 1) {
-      if (!ordered && run->Steps.Compare(run, low, high) > 0) run->Steps.Swap(run, low, high);
+      if (!wholly && run->Steps.Compare(run, low, high) > 0) run->Steps.Swap(run, low, high);
       return;
     }
-    SortIndex pivot = ordered ? high : FirstGreaterThanPivot(run, low, high);
+    SortIndex pivot = wholly ? high : FirstGreaterThanPivot(run, low, high);
     TickBusyCursor();
     if (pivot != high) run->Steps.Swap(run, pivot, high);
-    if (SplitAtPivot(run, &low, &high, pivot, depth, FinishPrefixOrderedCall)) ordered = 1;
+    if (SplitAtPivot(run, &low, &high, pivot, depth, FinishOrderedButLast)) wholly = 1;
   }
 }
 
-// FinishPrefixOrderedRange of a range in order but perhaps for its last line.
-static void FinishPrefixOrderedCall(SortRun *run, SortIndex low, SortIndex high, SortDepth depth) {
-  FinishPrefixOrderedRange(run, low, high, depth, 0);
+// FinishOrderedLoop of a range in order but perhaps for its last line, the
+// part after a pivot, whose progress text SplitAtPivot has shown.
+static void FinishOrderedButLast(SortRun *run, SortIndex low, SortIndex high, SortDepth depth) {
+  FinishOrderedLoop(run, low, high, depth, 0);
 }
 
 // The quicksort's loop over lines low to high, at least three, in strictly
@@ -224,7 +244,7 @@ static void FinishTwoKeyRange(SortRun *run, SortIndex low, SortIndex high, SortD
     while (pivot < high && !IsGreaterKey(run, pivot)) pivot++;
     if (pivot != high) ExchangeMarkedLines(run, pivot, high);
     if (SplitAtPivot(run, &low, &high, pivot, depth, FinishTwoKeyRange)) {
-      FinishPrefixOrderedRange(run, low, high, depth, 1);
+      FinishOrderedLoop(run, low, high, depth, 1);
       return;
     }
   }
@@ -236,7 +256,7 @@ SortFlag FinishPredictableRange(SortRun *run, SortIndex low, SortIndex high, Sor
   if (!IsComparable(run, low) || !IsComparable(run, (SortIndex)(low + 1))) return 0;
   if (run->Steps.Compare(run, low, (SortIndex)(low + 1)) <= 0) {
     if (NeverDescends(run, (SortIndex)(low + 1), (SortIndex)(high - 1)) && IsComparable(run, high)) {
-      FinishPrefixOrderedRange(run, low, high, depth, 0);
+      FinishOrderedLoop(run, low, high, depth, 0);
       return 1;
     }
   } else if (StrictlyDescends(run, (SortIndex)(low + 1), high)) {

@@ -7,7 +7,6 @@
 
 #include <assert.h>
 #include <stdint.h>
-#include <stdlib.h>
 
 #include "linecompare.h"
 
@@ -115,9 +114,10 @@ static void SpanSortedLines(const ComparedLines *lines, size_t listed) {
 }
 
 SortFlag RankLinesByComparison(const CachedKeys *keys, size_t count, SortCount firstKey, RankSpan *spans,
-                               size_t stride, void *(*allocate)(size_t size)) {
+                               size_t stride, const SortSettings *settings) {
   assert(count > 0 && (firstKey == 1 || firstKey == 2));
-  ComparedLines lines = {keys, firstKey, (uint32_t *)allocate(count * sizeof(uint32_t)), spans, stride};
+  ComparedLines lines = {keys, firstKey, (uint32_t *)settings->Allocate(count * sizeof(uint32_t)), spans,
+                         stride};
   if (lines.Offsets == NULL) return 0;
   size_t listed = 0;
   for (size_t x = 0; x < count; x++) {
@@ -129,6 +129,6 @@ SortFlag RankLinesByComparison(const CachedKeys *keys, size_t count, SortCount f
   }
   HeapSortOffsets(&lines, listed);
   SpanSortedLines(&lines, listed);
-  free(lines.Offsets);
+  settings->Release(lines.Offsets);
   return 1;
 }

@@ -12,9 +12,10 @@
 
 // Gives the count lines whose cached keys are `keys` the spans that
 // RankLinesFromKey (rankorder.h) gives them, the same ones, by a heapsort
-// of their offsets. Takes count offsets from allocate. Returns nonzero; 0
-// when allocate has no room for them.
+// of their offsets. Takes count offsets from the settings' Allocate and
+// gives them back with their Release. Returns nonzero; 0 when Allocate has
+// no room for them.
 SortFlag RankLinesByComparison(const CachedKeys *keys, size_t count, SortCount firstKey, RankSpan *spans,
-                               size_t stride, void *(*allocate)(size_t size));
+                               size_t stride, const SortSettings *settings);
 
 #endif

@@ -72,7 +72,6 @@
 #include <assert.h>
 #include <stddef.h>
 #include <stdint.h>
-#include <stdlib.h>
 
 #include "linecompare.h"
 #include "rankorder.h"
@@ -230,11 +229,9 @@ static SortFlag RankLines(SortRun *run, SortIndex low, size_t count) {
   KeysFromLine(run, low, &keys);
   const size_t channels = run->RankChannels;
   RankSpan *leaves = run->RankLineSpans;
-  if (!RankLinesFromKey(&keys, count, 1, leaves + KEY_ORDER_CHANNEL, channels, run->Settings.Allocate))
-    return 0;
+  if (!RankLinesFromKey(&keys, count, 1, leaves + KEY_ORDER_CHANNEL, channels, &run->Settings)) return 0;
   if (channels == 1) return 1;
-  if (!RankLinesFromKey(&keys, count, 2, leaves + KEY_TWO_CHANNEL, channels, run->Settings.Allocate))
-    return 0;
+  if (!RankLinesFromKey(&keys, count, 2, leaves + KEY_TWO_CHANNEL, channels, &run->Settings)) return 0;
   for (size_t x = 0; x < count; x++) {
     RankSpan *spans = leaves + x * channels;
     SortFlag hasKeyOne = spans[KEY_ORDER_CHANNEL].Greatest != 0;

@@ -37,7 +37,6 @@
 
 #include <assert.h>
 #include <stdint.h>
-#include <stdlib.h>
 #include <string.h>
 
 #include "linecompare.h"
@@ -382,23 +381,23 @@ static void RankWithRoom(RankWork *work, size_t count, SortCount firstKey) {
 }
 
 SortFlag RankLinesFromKey(const CachedKeys *keys, size_t count, SortCount firstKey, RankSpan *spans,
-                          size_t stride, void *(*allocate)(size_t size)) {
+                          size_t stride, const SortSettings *settings) {
   assert(count > 0 && (firstKey == 1 || firstKey == 2));
   RankWork work;
   work.Keys = keys;
-  work.Offsets = (uint32_t *)allocate(count * sizeof(uint32_t));
-  work.Chunks = (uint64_t *)allocate(count * sizeof(uint64_t));
-  work.SpareOffsets = (uint32_t *)allocate(count * sizeof(uint32_t));
-  work.SpareChunks = (uint64_t *)allocate(count * sizeof(uint64_t));
+  work.Offsets = (uint32_t *)settings->Allocate(count * sizeof(uint32_t));
+  work.Chunks = (uint64_t *)settings->Allocate(count * sizeof(uint64_t));
+  work.SpareOffsets = (uint32_t *)settings->Allocate(count * sizeof(uint32_t));
+  work.SpareChunks = (uint64_t *)settings->Allocate(count * sizeof(uint64_t));
   work.Spans = spans;
   work.Stride = stride;
   work.NextRank = 1;
   SortFlag room =
       work.Offsets != NULL && work.Chunks != NULL && work.SpareOffsets != NULL && work.SpareChunks != NULL;
   if (room) RankWithRoom(&work, count, firstKey);
-  free(work.Offsets);
-  free(work.Chunks);
-  free(work.SpareOffsets);
-  free(work.SpareChunks);
-  return room || RankLinesByComparison(keys, count, firstKey, spans, stride, allocate);
+  settings->Release(work.Offsets);
+  settings->Release(work.Chunks);
+  settings->Release(work.SpareOffsets);
+  settings->Release(work.SpareChunks);
+  return room || RankLinesByComparison(keys, count, firstKey, spans, stride, settings);
 }

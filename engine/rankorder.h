@@ -20,10 +20,11 @@
 // alone, equal to every line of its key 1 and to the lines equal to those:
 // its span is (greatest, least) of their ranks. A line without the first
 // key, or neutral (KeysAreNeutral), gets no rank: (UINT32_MAX, 0). Takes
-// its work from allocate, 24 bytes a line, or without room for that 4 bytes
-// a line for ranking by comparisons (rankbycomparison.h). Returns nonzero;
-// 0 when allocate has no room for either.
+// its work from the settings' Allocate, 24 bytes a line, or without room for
+// that 4 bytes a line for ranking by comparisons (rankbycomparison.h), and
+// gives it back with their Release. Returns nonzero; 0 when Allocate has no
+// room for either.
 SortFlag RankLinesFromKey(const CachedKeys *keys, size_t count, SortCount firstKey, RankSpan *spans,
-                          size_t stride, void *(*allocate)(size_t size));
+                          size_t stride, const SortSettings *settings);
 
 #endif

@@ -36,7 +36,6 @@
 
 #include <assert.h>
 #include <stdint.h>
-#include <stdlib.h>
 
 #include "tuning.h"
 
@@ -167,8 +166,8 @@ void BuildRankTree(SortRun *run) {
 }
 
 void FreeRankTree(SortRun *run) {
-  free(run->RankLineSpans);
-  free(run->RankTree);
+  run->Settings.Release(run->RankLineSpans);
+  run->Settings.Release(run->RankTree);
   run->RankLineSpans = NULL;
   run->RankTree = NULL;
   run->RankLeafCount = 0;

@@ -20,6 +20,7 @@ struct SortSettings {
   SortCount RankedRankingCost;     // scans wasted before a call ranks its range (tuning.h)
   SortCount RankedLinesPerPass;    // lines a scan passes for the cost of a ranked pass (tuning.h)
   void *(*Allocate)(size_t size);  // the standard heap's allocator, for the cache and the ranks
+  void (*Release)(void *block);    // what gives a block of Allocate back (free, of malloc)
 };
 
 // The least and the greatest rank of the lines one node of the rank tree

@@ -14,8 +14,6 @@
 
 // The widest tab the TabWidthTable accepts: its entries are 8 bits wide.
 #define TAB_WIDTH_LIMIT 255
-// The tab expansion's work buffer (sortstate.h says why it has this size).
-#define EXPANSION_BUFFER_SIZE KEY_EXPANSION_BUFFER_SIZE
 
 // Returns how many spaces a tab expands to at the host column `column`: the
 // next tab stop the host reports, minus the column.
@@ -51,10 +49,10 @@ static SortFlag FillTabWidthTable(uint8_t *table, SortCount length) {
 // when length is 0: every captured text is then empty and holds no tab.
 static void FillOverflowTabWidths(SortCount length) {
   if (length == 0) return;
-  for (SortCount position = length; position < EXPANSION_BUFFER_SIZE; position++) {
+  for (SortCount position = length; position < KEY_EXPANSION_BUFFER_SIZE; position++) {
     HostLong width = TabWidthAtColumn(ColumnOfPosition(position));
     if (width < 0) width = 0;
-    if (width > EXPANSION_BUFFER_SIZE) width = EXPANSION_BUFFER_SIZE;
+    if (width > KEY_EXPANSION_BUFFER_SIZE) width = KEY_EXPANSION_BUFFER_SIZE;
     SortState.OverflowTabWidths[position] = (SortCount)width;
   }
 }
@@ -87,7 +85,7 @@ SortFlag BuildTabWidthTable(void) {
 // the build.
 static SortCount TabWidthAtPosition(SortCount position) {
   if (position < SortState.TabWidthTableLength) return SortState.TabWidthTable[position + 1];
-  assert(SortState.TabWidthTableLength > 0 && position < EXPANSION_BUFFER_SIZE);
+  assert(SortState.TabWidthTableLength > 0 && position < KEY_EXPANSION_BUFFER_SIZE);
   return SortState.OverflowTabWidths[position];
 }
 
@@ -95,7 +93,7 @@ static SortCount TabWidthAtPosition(SortCount position) {
 // Returns nonzero while the buffer has room for more, 0 once it is full.
 static SortFlag AppendToWork(char *work, SortCount *position, char ch) {
   work[(*position)++] = ch;
-  return *position < EXPANSION_BUFFER_SIZE;
+  return *position < KEY_EXPANSION_BUFFER_SIZE;
 }
 
 // Expands the tabs of line into work until the output position reaches end,

@@ -135,7 +135,7 @@ void ExpectRanksOfTheOrder(SortIndex low, const std::vector<uint32_t> &ranks) {
 // on, each line's span holding one rank.
 std::vector<uint32_t> RanksOf(const CachedKeys &keys, size_t count) {
   std::vector<RankSpan> spans(count);
-  EXPECT_NE(RankLinesFromKey(&keys, count, 1, spans.data(), 1, malloc), 0);
+  EXPECT_NE(RankLinesFromKey(&keys, count, 1, spans.data(), 1, &kDefaults), 0);
   std::vector<uint32_t> ranks;
   for (const RankSpan &span : spans) {
     EXPECT_EQ(span.Least, span.Greatest) << "line " << ranks.size() << " has more than one rank";
@@ -265,15 +265,17 @@ TEST_F(OrderingRanksTest, RankingByComparisonsGivesTheSameSpans) {
         if (HasFatalFailure()) return;
         const CachedKeys keys = KeysFrom(0);
         std::vector<RankSpan> bySorting(count), byComparing(count);
-        ASSERT_NE(RankLinesFromKey(&keys, count, firstKey, bySorting.data(), 1, malloc), 0);
+        ASSERT_NE(RankLinesFromKey(&keys, count, firstKey, bySorting.data(), 1, &kDefaults), 0);
+        SortSettings upToLargest = kDefaults;
+        upToLargest.Allocate = AllocateUpToLargest;
         largestBlock = count * sizeof(uint32_t);
-        ASSERT_NE(RankLinesFromKey(&keys, count, firstKey, byComparing.data(), 1, AllocateUpToLargest), 0);
+        ASSERT_NE(RankLinesFromKey(&keys, count, firstKey, byComparing.data(), 1, &upToLargest), 0);
         for (size_t x = 0; x < count; x++) {
           ASSERT_EQ(bySorting[x].Least, byComparing[x].Least) << "line " << x;
           ASSERT_EQ(bySorting[x].Greatest, byComparing[x].Greatest) << "line " << x;
         }
         largestBlock = count * sizeof(uint32_t) - 1;
-        EXPECT_EQ(RankLinesFromKey(&keys, count, firstKey, byComparing.data(), 1, AllocateUpToLargest), 0)
+        EXPECT_EQ(RankLinesFromKey(&keys, count, firstKey, byComparing.data(), 1, &upToLargest), 0)
             << "ranked without room for the offsets";
         ReleaseKeyCache(&testRun);
         ReleaseTables();
