@@ -35,41 +35,42 @@
 // as above.
 #include "blockpartition.h"
 
+#include <assert.h>
+
+#include "keyshape.h"
 #include "linecompare.h"
 #include "sortprogress.h"
 #include "tuning.h"
 
-// The pivot's key 1 for one partition: its number or its slice, and the
-// key's kind and direction. A local of the partition, so that the compiler
+// The pivot's key 1 for one partition: its number or its slice, and key
+// 1's slices or numbers. A local of the partition, so that the compiler
 // holds it in registers.
 struct BlockPivot {
   double Value;
   KeySlice Slice;
-  SortFlag Numeric;
-  SortFlag Ascending;
   const KeySlice *Slices;  // key 1's slices, of a text key
+  const double *Values;    // key 1's numbers, of a numeric key
 };
 
 SortFlag CanPartitionInBlocks(const SortRun *run, SortIndex low, SortIndex high) {
-  const KeySpec *key = &SortState.Key1;
-  SortFlag cached = key->Numeric ? SortState.NumericKeys1 != NULL : run->KeySlices1 != NULL;
-  return run->KeyCacheHeld && cached && KeyIsActive(key) && !KeyIsActive(&SortState.Key2) &&
+  return run->KeyCacheHeld && !FormIsOff(run->Shape.Form1) && FormIsOff(run->Shape.Form2) &&
          !run->KeyCacheHasIncomparable && (SortCount)(high - low + 1) >= BLOCK_PARTITION_MINIMUM_LINES;
 }
 
-// Returns the order of line x against the pivot in key 1's direction. Of a
-// text key the packed first bytes decide nearly always, and only equal ones
-// compare the rest.
+// Returns the order of line x against the pivot in the direction of key
+// 1, of form Form. Of a text key the packed first bytes decide nearly
+// always, and only equal ones compare the rest.
+template <int Form>
 static inline int OrderAgainstBlockPivot(const BlockPivot *pivot, SortIndex x) {
   int order;
-  if (pivot->Numeric) {
-    order = NumberOrder(SortState.NumericKeys1[x], pivot->Value);
-  } else {
+  if constexpr (FormIsText(Form)) {
     const KeySlice *slice = &pivot->Slices[x];
     order = (slice->Prefix > pivot->Slice.Prefix) - (slice->Prefix < pivot->Slice.Prefix);
     if (slice->Prefix == pivot->Slice.Prefix) order = KeySliceOrder(slice, &pivot->Slice);
+  } else {
+    order = NumberOrder(pivot->Values[x], pivot->Value);
   }
-  return pivot->Ascending ? order : -order;
+  return FormIsDown(Form) ? -order : order;
 }
 
 // The lines of one side that its scan stops at, noted a block at a time.
@@ -82,13 +83,14 @@ struct SideNotes {
 
 // Notes the lines greater than the pivot among the next block of lines from
 // below, up to high - 1.
+template <int Form>
 static void NoteGreaterLines(const BlockPivot *pivot, struct SideNotes *side, SortIndex high) {
   SortIndex end =
       side->Next + PARTITION_BLOCK_LINES < high ? (SortIndex)(side->Next + PARTITION_BLOCK_LINES) : high;
   SortCount count = 0;
   for (SortIndex x = side->Next; x < end; x++) {
     side->Lines[count] = x;
-    count = (SortCount)(count + (OrderAgainstBlockPivot(pivot, x) > 0));
+    count = (SortCount)(count + (OrderAgainstBlockPivot<Form>(pivot, x) > 0));
   }
   side->Count = count;
   side->Taken = 0;
@@ -97,6 +99,7 @@ static void NoteGreaterLines(const BlockPivot *pivot, struct SideNotes *side, So
 
 // Notes the lines less than the pivot among the next block of lines from
 // above, down to low.
+template <int Form>
 static void NoteLesserLines(const BlockPivot *pivot, struct SideNotes *side, SortIndex low) {
   SortIndex end = side->Next - PARTITION_BLOCK_LINES > low - 1
                       ? (SortIndex)(side->Next - PARTITION_BLOCK_LINES)
@@ -104,7 +107,7 @@ static void NoteLesserLines(const BlockPivot *pivot, struct SideNotes *side, Sor
   SortCount count = 0;
   for (SortIndex x = side->Next; x > end; x--) {
     side->Lines[count] = x;
-    count = (SortCount)(count + (OrderAgainstBlockPivot(pivot, x) < 0));
+    count = (SortCount)(count + (OrderAgainstBlockPivot<Form>(pivot, x) < 0));
   }
   side->Count = count;
   side->Taken = 0;
@@ -113,45 +116,72 @@ static void NoteLesserLines(const BlockPivot *pivot, struct SideNotes *side, Sor
 
 // Returns the next line from below that i stops at, or high when there is
 // none.
+template <int Form>
 static SortIndex NextGreaterLine(const BlockPivot *pivot, struct SideNotes *side, SortIndex high) {
   while (side->Taken == side->Count) {
     if (side->Next >= high) return high;
-    NoteGreaterLines(pivot, side, high);
+    NoteGreaterLines<Form>(pivot, side, high);
   }
   return side->Lines[side->Taken++];
 }
 
 // Returns the next line from above that j stops at, or low - 1 when there is
 // none.
+template <int Form>
 static SortIndex NextLesserLine(const BlockPivot *pivot, struct SideNotes *side, SortIndex low) {
   while (side->Taken == side->Count) {
     if (side->Next < low) return (SortIndex)(low - 1);
-    NoteLesserLines(pivot, side, low);
+    NoteLesserLines<Form>(pivot, side, low);
   }
   return side->Lines[side->Taken++];
 }
 
-SortIndex PartitionInBlocks(const SortRun *run, SortIndex low, SortIndex high, SortCount *passes) {
+// PartitionInBlocks for key 1 of form Form1 and key 2, off, of form Form2.
+template <int Form1, int Form2>
+static SortIndex PartitionShapedInBlocks(const SortRun *run, SortIndex low, SortIndex high,
+                                         SortCount *passes) {
   BlockPivot pivot = BlockPivot();
-  pivot.Numeric = SortState.Key1.Numeric;
-  pivot.Value = pivot.Numeric ? SortState.NumericKeys1[high] : 0;
-  pivot.Slices = run->KeySlices1;
-  if (!pivot.Numeric) pivot.Slice = pivot.Slices[high];
-  pivot.Ascending = SortState.Key1.Ascending;
+  pivot.Slices = run->Keys.Slices1;
+  pivot.Values = run->Keys.Values1;
+  if constexpr (FormIsText(Form1))
+    pivot.Slice = pivot.Slices[high];
+  else
+    pivot.Value = pivot.Values[high];
   struct SideNotes below = {{0}, 0, 0, low};
   struct SideNotes above = {{0}, 0, 0, (SortIndex)(high - 1)};
   SortIndex upper = high;  // the upper line of the last exchange: j
   SortIndex i;
   for (;;) {
-    i = NextGreaterLine(&pivot, &below, high);
-    SortIndex j = i < upper ? NextLesserLine(&pivot, &above, low) : (SortIndex)(low - 1);
+    i = NextGreaterLine<Form1>(&pivot, &below, high);
+    SortIndex j = i < upper ? NextLesserLine<Form1>(&pivot, &above, low) : (SortIndex)(low - 1);
     TickBusyCursor();
     (*passes)++;
     if (!(i < j)) break;
-    SwapCachedLines(run, i, j);
+    SwapShaped<Form1, Form2>(run, i, j);
     upper = j;
   }
   if (i > upper) i = upper;
-  if (i != high) SwapCachedLines(run, i, high);
+  if (i != high) SwapShaped<Form1, Form2>(run, i, high);
   return i;
+}
+
+// Calls PartitionShapedInBlocks for key 1's form, key 2 being off.
+template <int Form2>
+static SortIndex PartitionInBlocksWith(const SortRun *run, SortIndex low, SortIndex high, SortCount *passes) {
+  switch (run->Shape.Form1) {
+    case FORM_TEXT_UP:
+      return PartitionShapedInBlocks<FORM_TEXT_UP, Form2>(run, low, high, passes);
+    case FORM_TEXT_DOWN:
+      return PartitionShapedInBlocks<FORM_TEXT_DOWN, Form2>(run, low, high, passes);
+    case FORM_NUMBER_UP:
+      return PartitionShapedInBlocks<FORM_NUMBER_UP, Form2>(run, low, high, passes);
+    default:
+      return PartitionShapedInBlocks<FORM_NUMBER_DOWN, Form2>(run, low, high, passes);
+  }
+}
+
+SortIndex PartitionInBlocks(const SortRun *run, SortIndex low, SortIndex high, SortCount *passes) {
+  assert(CanPartitionInBlocks(run, low, high));
+  if (run->Shape.Form2 == FORM_OFF) return PartitionInBlocksWith<FORM_OFF>(run, low, high, passes);
+  return PartitionInBlocksWith<FORM_OFF_VALUES>(run, low, high, passes);
 }

@@ -8,6 +8,7 @@
 #include <assert.h>
 #include <string.h>
 
+#include "keyshape.h"
 #include "keyslices.h"
 #include "linecompare.h"
 #include "tabexpansion.h"
@@ -45,10 +46,10 @@ static SortFlag KeepExpandedKey(SortRun *run, KeySlice *slice) {
 
 // Returns how many characters every key text of the slices begins with
 // alike; 0 when there is no key text at all.
-static SortCount CommonKeyTextStart(const KeySlice *slices) {
+static SortCount CommonKeyTextStart(const SortRun *run, const KeySlice *slices) {
   const KeySlice *first = NULL;
   SortCount common = 0;
-  for (SortCount i = 0; i < SortState.LineCount; i++) {
+  for (SortCount i = 0; i < run->LineCount; i++) {
     const KeySlice *slice = &slices[i];
     if (slice->Text == NULL) continue;  // no key text: it compares equal to every line
     if (first == NULL) {
@@ -70,10 +71,10 @@ static SortCount CommonKeyTextStart(const KeySlice *slices) {
 // and keys that begin alike (right-aligned numbers behind their spaces,
 // indented lines) then differ in their packed prefixes instead of only in
 // memcmp of their texts.
-static void DropCommonKeyTextStart(KeySlice *slices) {
-  SortCount common = CommonKeyTextStart(slices);
+static void DropCommonKeyTextStart(const SortRun *run, KeySlice *slices) {
+  SortCount common = CommonKeyTextStart(run, slices);
   if (common == 0) return;
-  for (SortCount i = 0; i < SortState.LineCount; i++) {
+  for (SortCount i = 0; i < run->LineCount; i++) {
     if (slices[i].Text != NULL) DropKeyTextStart(&slices[i], common);
   }
 }
@@ -84,16 +85,17 @@ static void DropCommonKeyTextStart(KeySlice *slices) {
 static SortFlag BuildKeySlices(SortRun *run, const KeySpec *key, KeySlice **slices) {
   *slices = NULL;
   if (!KeyIsActive(key) || key->Numeric) return 1;
-  size_t count = SortState.LineCount > 0 ? SortState.LineCount : 1;
+  size_t count = run->LineCount > 0 ? run->LineCount : 1;
   *slices = (KeySlice *)run->Settings.Allocate(count * sizeof(KeySlice));
   if (*slices == NULL) return 0;
   char work[KEY_EXPANSION_BUFFER_SIZE];
-  for (SortCount i = 0; i < SortState.LineCount; i++) {
+  for (SortCount i = 0; i < run->LineCount; i++) {
     KeySlice *slice = &(*slices)[i];
-    if (DescribeKeyText(SortState.LineTable[i], key, work, slice) && !KeepExpandedKey(run, slice)) return 0;
+    if (DescribeKeyText(run->Lines[i], key, &run->Tabs, work, slice) && !KeepExpandedKey(run, slice))
+      return 0;
     if (slice->Text == NULL) run->KeyCacheHasIncomparable = 1;
   }
-  DropCommonKeyTextStart(*slices);
+  DropCommonKeyTextStart(run, *slices);
   return 1;
 }
 
@@ -102,34 +104,52 @@ static SortFlag BuildKeySlices(SortRun *run, const KeySpec *key, KeySlice **slic
 static void NoteIncomparableValues(SortRun *run, const KeySpec *key, const double *values) {
   if (!KeyIsActive(key) || !key->Numeric) return;
   assert(values != NULL);
-  for (SortCount i = 0; i < SortState.LineCount; i++) {
+  for (SortCount i = 0; i < run->LineCount; i++) {
     if (values[i] != values[i]) run->KeyCacheHasIncomparable = 1;
   }
+}
+
+KeyForm KeyFormOf(const KeySpec *key, const double *values) {
+  if (!KeyIsActive(key)) return values != NULL ? FORM_OFF_VALUES : FORM_OFF;
+  if (key->Numeric) return key->Ascending ? FORM_NUMBER_UP : FORM_NUMBER_DOWN;
+  return key->Ascending ? FORM_TEXT_UP : FORM_TEXT_DOWN;
+}
+
+LineSteps ShapedSteps(KeyShape shape) {
+  return WithKeyShape(shape, [](auto form1, auto form2) {
+    LineSteps steps = {CompareShaped<decltype(form1)::Value, decltype(form2)::Value>,
+                       SwapShaped<decltype(form1)::Value, decltype(form2)::Value>};
+    return steps;
+  });
 }
 
 SortFlag BuildKeyCache(SortRun *run) {
   assert(!run->KeyCacheHeld);
   run->KeyCacheHasIncomparable = 0;
-  run->LineMarks = (uint8_t *)run->Settings.Allocate(SortState.LineCount > 0 ? SortState.LineCount : 1);
-  if (run->LineMarks == NULL || !BuildKeySlices(run, &SortState.Key1, &run->KeySlices1) ||
-      !BuildKeySlices(run, &SortState.Key2, &run->KeySlices2)) {
+  run->LineMarks = (uint8_t *)run->Settings.Allocate(run->LineCount > 0 ? run->LineCount : 1);
+  if (run->LineMarks == NULL || !BuildKeySlices(run, &run->Keys.Key1, &run->Keys.Slices1) ||
+      !BuildKeySlices(run, &run->Keys.Key2, &run->Keys.Slices2)) {
     ReleaseKeyCache(run);
     return 0;
   }
-  NoteIncomparableValues(run, &SortState.Key1, SortState.NumericKeys1);
-  NoteIncomparableValues(run, &SortState.Key2, SortState.NumericKeys2);
+  CachedKeys *keys = &run->Keys;
+  NoteIncomparableValues(run, &keys->Key1, keys->Values1);
+  NoteIncomparableValues(run, &keys->Key2, keys->Values2);
   run->KeyCacheHeld = 1;
-  run->Steps = CachedSteps();
+  run->Shape.Form1 = KeyFormOf(&keys->Key1, keys->Values1);
+  run->Shape.Form2 = KeyFormOf(&keys->Key2, keys->Values2);
+  run->CachedSteps = ShapedSteps(run->Shape);
+  run->Steps = run->CachedSteps;
   return 1;
 }
 
 void ReleaseKeyCache(SortRun *run) {
   run->Settings.Release(run->LineMarks);
-  run->Settings.Release(run->KeySlices1);
-  run->Settings.Release(run->KeySlices2);
+  run->Settings.Release(run->Keys.Slices1);
+  run->Settings.Release(run->Keys.Slices2);
   run->LineMarks = NULL;
-  run->KeySlices1 = NULL;
-  run->KeySlices2 = NULL;
+  run->Keys.Slices1 = NULL;
+  run->Keys.Slices2 = NULL;
   while (run->KeyTextBlock != NULL) {
     char *block = run->KeyTextBlock;
     memcpy(&run->KeyTextBlock, block, sizeof(char *));

@@ -76,7 +76,8 @@ static size_t TabOrLength(const char *line, SortCount end) {
 // included) would be written, which needs an end column of 1,024 or more
 // and at least 1,023 characters. Any other line is expanded into work.
 // Returns nonzero when the slice lies in work.
-static SortFlag DescribeExpandedKey(const char *line, const KeySpec *key, char *work, KeySlice *slice) {
+static SortFlag DescribeExpandedKey(const char *line, const KeySpec *key, const TabWidths *tabs, char *work,
+                                    KeySlice *slice) {
   SortCount begin = key->BeginColumn;
   SortCount end = key->EndColumn;
   assert(begin <= end);
@@ -84,7 +85,7 @@ static SortFlag DescribeExpandedKey(const char *line, const KeySpec *key, char *
   if (tab < end && line[tab] == '\t') {
     SortCount start = 0;
     SortCount count = 0;
-    if (!ExpandKeyColumns(line, begin, end, work, &start, &count)) {
+    if (!ExpandKeyColumns(line, begin, end, tabs, work, &start, &count)) {
       SetNoKeyText(slice);
       return 0;
     }
@@ -104,9 +105,10 @@ static SortFlag DescribeExpandedKey(const char *line, const KeySpec *key, char *
   return 0;
 }
 
-SortFlag DescribeKeyText(const char *line, const KeySpec *key, char *work, KeySlice *slice) {
+SortFlag DescribeKeyText(const char *line, const KeySpec *key, const TabWidths *tabs, char *work,
+                         KeySlice *slice) {
   assert(line != NULL && !key->Numeric);
-  if (SortState.ExpandTabs) return DescribeExpandedKey(line, key, work, slice);
+  if (tabs->Expand) return DescribeExpandedKey(line, key, tabs, work, slice);
   DescribeRawKey(line, key, slice);
   return 0;
 }

@@ -14,6 +14,7 @@
 
 #include "../host/widths.h"
 #include "sortstate.h"
+#include "tabexpansion.h"
 
 // The longest key text compared without tab expansion: a raw key is what a
 // 512-byte work buffer holds, 511 characters and a NUL.
@@ -33,9 +34,10 @@ struct KeySlice {
 
 // Describes the text key `key` of line: a slice of line, or of work (which
 // holds KEY_EXPANSION_BUFFER_SIZE characters) when its tabs had to be
-// expanded, or no text when the expansion does not fit. Returns nonzero when
-// the slice lies in work.
-SortFlag DescribeKeyText(const char *line, const KeySpec *key, char *work, KeySlice *slice);
+// expanded with tabs, or no text when the expansion does not fit. Returns
+// nonzero when the slice lies in work.
+SortFlag DescribeKeyText(const char *line, const KeySpec *key, const TabWidths *tabs, char *work,
+                         KeySlice *slice);
 
 // Drops the first count characters, at most its length, from a slice's key
 // text, packing its prefix afresh.

@@ -1,22 +1,24 @@
 // The comparison and the exchange of two captured lines, as the ordering's
-// rule defines them: CompareLines by key 1 and then key 2, each key's text
-// described in place and copied nowhere (keyslices.h) or its number read from
-// its NumericKeyArray; SwapLines (inline, in linecompare.h) moving the
-// NumericKeyArray entries along with their lines. Their cached forms
-// (linecompare.h) give the same answers faster.
+// rule defines them: by key 1 and then key 2, each key's text described in
+// place and copied nowhere (keyslices.h) or its number read from its
+// NumericKeyArray; the exchange moving the NumericKeyArray entries along with
+// their lines. CompareLines and SwapLines (inline, in linecompare.h) are the
+// rule over the SortState; a run without the key cache takes the same rule
+// over its own lines. The cached forms (keyshape.h) give the same answers
+// faster.
 #include "linecompare.h"
 
 #include <assert.h>
 
-#include "tabexpansion.h"
 #include "keyslices.h"
 #include "sortstate.h"
+#include "tabexpansion.h"
 
-// Returns the ascending order of LineTable entries a and b on one key: the
-// numbers, or the key texts as strcmp orders them, described in place and
-// copied nowhere (a line whose tabs need expanding is expanded into a work
-// buffer of this call).
-static int KeyOrder(SortIndex a, SortIndex b, const KeySpec *key, const double *values) {
+// Returns the ascending order of entries a and b of a run's lines on one
+// key: the numbers, or the key texts as strcmp orders them, described in
+// place and copied nowhere (a line whose tabs need expanding is expanded
+// into a work buffer of this call).
+static int KeyOrder(const SortRun *run, SortIndex a, SortIndex b, const KeySpec *key, const double *values) {
   if (key->Numeric) {
     assert(values != NULL);
     return NumberOrder(values[a], values[b]);
@@ -25,41 +27,61 @@ static int KeyOrder(SortIndex a, SortIndex b, const KeySpec *key, const double *
   char workB[KEY_EXPANSION_BUFFER_SIZE];
   KeySlice sliceA;
   KeySlice sliceB;
-  DescribeKeyText(SortState.LineTable[a], key, workA, &sliceA);
-  DescribeKeyText(SortState.LineTable[b], key, workB, &sliceB);
+  DescribeKeyText(run->Lines[a], key, &run->Tabs, workA, &sliceA);
+  DescribeKeyText(run->Lines[b], key, &run->Tabs, workB, &sliceB);
   return KeySliceOrder(&sliceA, &sliceB);
 }
 
 // Returns key's order of entries a and b in the key's own direction.
-static int DirectedKeyOrder(SortIndex a, SortIndex b, const KeySpec *key, const double *values) {
-  int order = KeyOrder(a, b, key, values);
+static int DirectedKeyOrder(const SortRun *run, SortIndex a, SortIndex b, const KeySpec *key,
+                            const double *values) {
+  int order = KeyOrder(run, a, b, key, values);
   return key->Ascending ? order : -order;
 }
 
-int CompareLines(SortIndex a, SortIndex b) {
-  assert(a >= 0 && (SortCount)a < SortState.LineCount);
-  assert(b >= 0 && (SortCount)b < SortState.LineCount);
+// The rule's comparison of entries a and b of a run's lines: a run's
+// CompareStep without the key cache.
+static int CompareExtractedLines(const SortRun *run, SortIndex a, SortIndex b) {
+  assert(a >= 0 && (SortCount)a < run->LineCount);
+  assert(b >= 0 && (SortCount)b < run->LineCount);
+  const CachedKeys *keys = &run->Keys;
   int result = 0;
   int consultKey2 = 1;
-  if (KeyIsActive(&SortState.Key1)) {
-    result = DirectedKeyOrder(a, b, &SortState.Key1, SortState.NumericKeys1);
+  if (KeyIsActive(&keys->Key1)) {
+    result = DirectedKeyOrder(run, a, b, &keys->Key1, keys->Values1);
     consultKey2 = result == 0;
   }
-  if (consultKey2 && KeyIsActive(&SortState.Key2))
-    result = DirectedKeyOrder(a, b, &SortState.Key2, SortState.NumericKeys2);
+  if (consultKey2 && KeyIsActive(&keys->Key2))
+    result = DirectedKeyOrder(run, a, b, &keys->Key2, keys->Values2);
   return result;
 }
 
-// CompareLines as a run's CompareStep.
-static int CompareExtractedLines(const SortRun *run, SortIndex a, SortIndex b) {
-  (void)run;
-  return CompareLines(a, b);
+// The rule's exchange of entries i and j of a run's lines, and of each
+// present NumericKeyArray: a run's SwapStep without the key cache.
+static void SwapExtractedLines(const SortRun *run, SortIndex i, SortIndex j) {
+  assert(i != j);
+  const char *line = run->Lines[i];
+  run->Lines[i] = run->Lines[j];
+  run->Lines[j] = line;
+  if (run->Keys.Key1.Numeric) SwapValues(run->Keys.Values1, i, j);
+  if (run->Keys.Key2.Numeric) SwapValues(run->Keys.Values2, i, j);
 }
 
-// SwapLines as a run's SwapStep.
-static void SwapExtractedLines(const SortRun *run, SortIndex i, SortIndex j) {
-  (void)run;
-  SwapLines(i, j);
+int CompareLines(SortIndex a, SortIndex b) {
+  SortRun run = SortRun();
+  PointRunAt(&run, &SortState);
+  return CompareExtractedLines(&run, a, b);
+}
+
+void PointRunAt(SortRun *run, SortStateRecord *state) {
+  run->Lines = state->LineTable;
+  run->LineCount = state->LineCount;
+  run->Tabs = TabWidthsOf(state);
+  run->Keys.Key1 = state->Key1;
+  run->Keys.Key2 = state->Key2;
+  run->Keys.Values1 = state->Key1.Numeric ? state->NumericKeys1 : NULL;
+  run->Keys.Values2 = state->Key2.Numeric ? state->NumericKeys2 : NULL;
+  run->Steps = ExtractingSteps();
 }
 
 LineSteps ExtractingSteps(void) {

@@ -1,8 +1,9 @@
-// The comparison and the exchange of two captured lines, in every form the
-// sort holds them in, as one unit: the rule's entry points CompareLines and
-// SwapLines, which extract each key as they go (linecompare.cpp), and the
-// same comparison and exchange over the key cache of a run (keycache.h),
-// which compare slices of the lines and extract nothing.
+// The comparison and the exchange of two captured lines, as one unit: the
+// rule's entry points CompareLines and SwapLines over the SortState, which
+// extract each key as they go (linecompare.cpp), the same steps over a run's
+// lines, and what the key cache of a run (keycache.h) compares and tests;
+// the comparison and exchange over the cache, bound to the keys' shape, are
+// in keyshape.h.
 //
 // A text key compares as strcmp of its key text would; the key text is a
 // slice of the line itself, or of the line expanded into a work buffer
@@ -62,56 +63,31 @@ static inline void SwapLines(SortIndex i, SortIndex j) {
   if (SortState.Key2.Numeric) SwapValues(SortState.NumericKeys2, i, j);
 }
 
-// Returns the steps of a run without the key cache: CompareLines and
-// SwapLines.
+// Points run at the lines and keys of state (the entry points hand it the
+// SortState), with the steps that extract the keys.
+void PointRunAt(SortRun *run, SortStateRecord *state);
+
+// Returns the steps of a run without the key cache: the rule's comparison
+// and exchange over the run's lines, extracting the keys as they go.
 LineSteps ExtractingSteps(void);
 
-// Returns one key's ascending order of entries a and b, from the cache.
-static inline int CachedKeyOrder(SortIndex a, SortIndex b, const KeySpec *key, const KeySlice *slices,
-                                 const double *values) {
-  if (key->Numeric) return NumberOrder(values[a], values[b]);
-  return KeySliceOrder(&slices[a], &slices[b]);
+// Returns the keys of a run's lines from line low on.
+static inline CachedKeys CachedKeysOf(const SortRun *run, SortIndex low) {
+  const CachedKeys *keys = &run->Keys;
+  CachedKeys from = {keys->Key1,
+                     keys->Key2,
+                     keys->Slices1 != NULL ? keys->Slices1 + low : NULL,
+                     keys->Values1 != NULL ? keys->Values1 + low : NULL,
+                     keys->Slices2 != NULL ? keys->Slices2 + low : NULL,
+                     keys->Values2 != NULL ? keys->Values2 + low : NULL};
+  return from;
 }
 
-// Returns what CompareLines returns for entries a and b, from the cache.
-static inline int CompareCachedLines(const SortRun *run, SortIndex a, SortIndex b) {
-  // A line's keys equal themselves, null keys and NaN values included; a
-  // partition pass compares its pivot with itself.
-  if (a == b) return 0;
-  int result = 0;
-  if (KeyIsActive(&SortState.Key1)) {
-    result = CachedKeyOrder(a, b, &SortState.Key1, run->KeySlices1, SortState.NumericKeys1);
-    if (!SortState.Key1.Ascending) result = -result;
-    if (result != 0) return result;
-  }
-  if (KeyIsActive(&SortState.Key2)) {
-    result = CachedKeyOrder(a, b, &SortState.Key2, run->KeySlices2, SortState.NumericKeys2);
-    if (!SortState.Key2.Ascending) result = -result;
-  }
-  return result;
-}
-
-// Exchanges entries i and j of an array of slices, when there is one.
+// Exchanges entries i and j of an array of slices.
 static inline void ExchangeSlices(KeySlice *slices, SortIndex i, SortIndex j) {
-  if (slices == NULL) return;
   KeySlice slice = slices[i];
   slices[i] = slices[j];
   slices[j] = slice;
-}
-
-// Exchanges entries i and j of the LineTable, of each present
-// NumericKeyArray and of the cache's slices.
-static inline void SwapCachedLines(const SortRun *run, SortIndex i, SortIndex j) {
-  SwapLines(i, j);
-  ExchangeSlices(run->KeySlices1, i, j);
-  ExchangeSlices(run->KeySlices2, i, j);
-}
-
-// Returns the steps of a run whose key cache is held: CompareCachedLines and
-// SwapCachedLines.
-static inline LineSteps CachedSteps(void) {
-  LineSteps steps = {CompareCachedLines, SwapCachedLines};
-  return steps;
 }
 
 // Returns nonzero when line x has what key compares it by in the cache: a
@@ -123,37 +99,21 @@ static inline SortFlag CachedLineHasKey(SortIndex x, const KeySpec *key, const K
   return slices[x].Text != NULL;
 }
 
-// The cached keys of some lines, from the first of them on: each key's
-// slices, of a text key, or its numbers, of a numeric key; null for a key
-// that is off.
-struct CachedKeys {
-  const KeySlice *Slices1;
-  const double *Values1;
-  const KeySlice *Slices2;
-  const double *Values2;
-};
-
-// Returns nonzero when line x of keys compares transitively with every
-// other line: it has a key text for each active text key and a number for
-// each active numeric key.
-static inline SortFlag KeysAreComparable(const CachedKeys *keys, SortIndex x) {
-  return CachedLineHasKey(x, &SortState.Key1, keys->Slices1, keys->Values1) &&
-         CachedLineHasKey(x, &SortState.Key2, keys->Slices2, keys->Values2);
+// The two tests every shortcut and ranking asks of a line, here alone.
+//
+// Returns nonzero when line x has every key: a key text for each active
+// text key and a number for each active numeric key, so that it compares
+// transitively with every other line.
+static inline SortFlag LineHasEveryKey(const CachedKeys *keys, SortIndex x) {
+  return CachedLineHasKey(x, &keys->Key1, keys->Slices1, keys->Values1) &&
+         CachedLineHasKey(x, &keys->Key2, keys->Slices2, keys->Values2);
 }
 
-// Returns nonzero when line x of a run compares transitively with every
-// other line (KeysAreComparable). Expects the cache.
-static inline SortFlag CachedLineIsComparable(const SortRun *run, SortIndex x) {
-  assert(run->KeyCacheHeld);
-  CachedKeys keys = {run->KeySlices1, SortState.NumericKeys1, run->KeySlices2, SortState.NumericKeys2};
-  return KeysAreComparable(&keys, x);
-}
-
-// Returns nonzero when line x of keys compares equal to every line: some key
-// is active, and it has no key text or number for any active key.
-static inline SortFlag KeysAreNeutral(const CachedKeys *keys, SortIndex x) {
-  const KeySpec *key1 = &SortState.Key1;
-  const KeySpec *key2 = &SortState.Key2;
+// Returns nonzero when line x compares equal to every line: some key is
+// active, and it has no key text or number for any active key.
+static inline SortFlag LineEqualsEveryLine(const CachedKeys *keys, SortIndex x) {
+  const KeySpec *key1 = &keys->Key1;
+  const KeySpec *key2 = &keys->Key2;
   if (!KeyIsActive(key1) && !KeyIsActive(key2)) return 0;
   return (!KeyIsActive(key1) || !CachedLineHasKey(x, key1, keys->Slices1, keys->Values1)) &&
          (!KeyIsActive(key2) || !CachedLineHasKey(x, key2, keys->Slices2, keys->Values2));

@@ -23,13 +23,13 @@
 
 // Returns the value of line's key with tab expansion: the number that starts
 // its expanded key text, 0.0 when there is no key text.
-static double ExpandedKeyValue(const char *line, SortCount begin, SortCount end) {
+static double ExpandedKeyValue(const char *line, SortCount begin, SortCount end, const TabWidths *tabs) {
   // The key text is read where the expansion left it, terminated in place:
   // it ends before the work buffer's last character.
   char work[KEY_EXPANSION_BUFFER_SIZE];
   SortCount start = 0;
   SortCount count = 0;
-  if (!ExpandKeyColumns(line, begin, end, work, &start, &count)) return 0.0;
+  if (!ExpandKeyColumns(line, begin, end, tabs, work, &start, &count)) return 0.0;
   assert((size_t)start + count < sizeof work);
   work[start + count] = '\0';
   return ParseKeyNumber(work + start);
@@ -57,9 +57,10 @@ double *BuildNumericKeyArray(SortCount begin, SortCount end) {
     ShowSortMessage("This feature is not yet implemented! (sort data exceeds memory)");
     return NULL;
   }
+  const TabWidths tabs = TabWidthsOf(&SortState);
   for (SortCount i = 0; i < SortState.LineCount; i++) {
     const char *line = SortState.LineTable[i];
-    values[i] = SortState.ExpandTabs ? ExpandedKeyValue(line, begin, end) : RawKeyValue(line, begin, width);
+    values[i] = tabs.Expand ? ExpandedKeyValue(line, begin, end, &tabs) : RawKeyValue(line, begin, width);
   }
   return values;
 }

@@ -9,7 +9,8 @@
 // SortAllLines holds what one sort needs in a SortRun (sortrun.h) on its
 // stack and passes it down. It describes every line's text keys once in the key cache
 // (keycache.cpp), so that the quicksort's comparisons compare slices of the
-// lines and extract nothing; ranges already in order or in strictly
+// lines and extract nothing, each partition loop bound to the keys' shape
+// (keyshape.h); ranges already in order or in strictly
 // decreasing order are finished in linear time (predictableranges.cpp), and a
 // range whose partitions keep scanning lines for few passes is ranked once,
 // so that each of its partitions costs time in its passes rather than its
@@ -28,6 +29,7 @@
 #include "../host/hostapi.h"
 #include "blockpartition.h"
 #include "keycache.h"
+#include "keyshape.h"
 #include "linecompare.h"
 #include "predictableranges.h"
 #include "rankedranges.h"
@@ -36,49 +38,32 @@
 #include "sortstate.h"
 #include "tuning.h"
 
-// Returns nonzero when the comparisons can take PartitionOnTextKey1: the key
-// cache is held, key 1 is a text key and key 2 is off, so that CompareLines
-// is key 1's order of the two slices.
-static SortFlag OnlyTextKey1(const SortRun *run) {
-  return run->KeyCacheHeld && run->KeySlices1 != NULL && !KeyIsActive(&SortState.Key2);
-}
-
-// Returns CompareLines of entry x, not the pivot, and the pivot whose key 1
-// slice is pivot, when OnlyTextKey1 holds.
-static inline int OrderAgainstTextPivot(const KeySlice *slices, SortIndex x, const KeySlice *pivot) {
-  int order = KeySliceOrder(&slices[x], pivot);
-  return SortState.Key1.Ascending ? order : -order;
-}
-
-// The partition as written (PartitionWith) when OnlyTextKey1 holds: the same
-// passes, comparisons, exchanges and cursor steps, with the pivot's slice at
-// hand. The pivot stays at high until the end: no exchange inside the passes
-// reaches it. It takes the ranges too short for the block partition; without
-// it a random text key of 100,000 to 1,000,000 lines sorted about 5% slower.
-static SortIndex PartitionOnTextKey1(const SortRun *run, SortIndex low, SortIndex high, SortCount *passes) {
-  const KeySlice *slices = run->KeySlices1;
-  const KeySlice pivot = slices[high];
+// The quicksort's partition as written, for keys of forms Form1 and Form2:
+// i moves up past lines not greater than the pivot at high, j down past
+// lines not less than it, the two lines where both stop are exchanged, one
+// pass each, until they meet; then the pivot goes where i stopped. The
+// pivot stays at high until the end: no exchange inside the passes reaches
+// it, and it compares equal with itself.
+template <int Form1, int Form2>
+static SortIndex PartitionShaped(const SortRun *run, SortIndex low, SortIndex high, SortCount *passes) {
   SortIndex i = low;
   SortIndex j = high;
   while (j > i) {
-    while (i < j && !(OrderAgainstTextPivot(slices, i, &pivot) > 0)) i++;
-    // The pivot compares equal with itself.
-    while (j > i && (j == high || OrderAgainstTextPivot(slices, j, &pivot) >= 0)) j--;
-    if (j > i) SwapCachedLines(run, i, j);
+    while (i < j && !(CompareShaped<Form1, Form2>(run, i, high) > 0)) i++;
+    while (j > i && (j == high || CompareShaped<Form1, Form2>(run, j, high) >= 0)) j--;
+    if (j > i) SwapShaped<Form1, Form2>(run, i, j);
     TickBusyCursor();
     (*passes)++;
   }
-  if (i != high) SwapCachedLines(run, i, high);
+  if (i != high) SwapShaped<Form1, Form2>(run, i, high);
   return i;
 }
 
-// The quicksort's partition as written, with one pair of steps: i moves up
-// past lines not greater than the pivot at high, j down past lines not less
-// than it, the two lines where both stop are exchanged, one pass each, until
-// they meet; then the pivot goes where i stopped. Given the cached pair by
-// name, the compiler inlines it into the loops.
-static inline SortIndex PartitionWith(const SortRun *run, SortIndex low, SortIndex high, SortCount *passes,
-                                      CompareStep compare, SwapStep swap) {
+// The same partition with the run's steps, which extract the keys as they
+// go, when no key cache is held.
+static SortIndex PartitionExtracting(const SortRun *run, SortIndex low, SortIndex high, SortCount *passes) {
+  CompareStep compare = run->Steps.Compare;
+  SwapStep swap = run->Steps.Swap;
   SortIndex i = low;
   SortIndex j = high;
   while (j > i) {
@@ -97,10 +82,11 @@ static inline SortIndex PartitionWith(const SortRun *run, SortIndex low, SortInd
 // line ends: every line before it is not greater, every line after it is
 // not less.
 static SortIndex PartitionLines(const SortRun *run, SortIndex low, SortIndex high, SortCount *passes) {
+  if (!run->KeyCacheHeld) return PartitionExtracting(run, low, high, passes);
   if (CanPartitionInBlocks(run, low, high)) return PartitionInBlocks(run, low, high, passes);
-  if (OnlyTextKey1(run)) return PartitionOnTextKey1(run, low, high, passes);
-  if (run->KeyCacheHeld) return PartitionWith(run, low, high, passes, CompareCachedLines, SwapCachedLines);
-  return PartitionWith(run, low, high, passes, run->Steps.Compare, run->Steps.Swap);
+  return WithKeyShape(run->Shape, [&](auto form1, auto form2) {
+    return PartitionShaped<decltype(form1)::Value, decltype(form2)::Value>(run, low, high, passes);
+  });
 }
 
 // Orders the two lines low and high that are all that is left of a
@@ -180,11 +166,11 @@ SortSettings DefaultSortSettings(void) {
   return settings;
 }
 
-SortRun StartSortRun(const SortSettings *settings) {
+SortRun StartSortRun(const SortSettings *settings, SortStateRecord *state) {
   SortRun run;
   memset(&run, 0, sizeof run);
   run.Settings = *settings;
-  run.Steps = ExtractingSteps();
+  PointRunAt(&run, state);
   return run;
 }
 
@@ -195,16 +181,16 @@ SortRun StartSortRun(const SortSettings *settings) {
 // extracts the keys at every comparison.
 void QuickSortLines(SortIndex low, SortIndex high, SortDepth depth) {
   SortSettings settings = DefaultSortSettings();
-  SortRun run = StartSortRun(&settings);
+  SortRun run = StartSortRun(&settings, &SortState);
   SortRange(&run, low, high, depth);
 }
 
 // The key cache is built before the quicksort and freed after it; without
 // room for it the quicksort extracts the keys at every comparison.
 void SortAllLinesWith(const SortSettings *settings) {
-  SortRun run = StartSortRun(settings);
+  SortRun run = StartSortRun(settings, &SortState);
   SortFlag cached = BuildKeyCache(&run);
-  SortRange(&run, 0, (SortIndex)(SortState.LineCount - 1), 1);
+  SortRange(&run, 0, (SortIndex)(run.LineCount - 1), 1);
   if (cached) ReleaseKeyCache(&run);
 }
 

@@ -5,13 +5,15 @@
 
 #include "../host/widths.h"
 #include "sortrun.h"
+#include "sortstate.h"
 
 // Returns the settings of tuning.h with the standard heap.
 SortSettings DefaultSortSettings(void);
 
-// Returns a run with the given settings that holds nothing yet: its steps
-// extract the keys at every comparison.
-SortRun StartSortRun(const SortSettings *settings);
+// Returns a run with the given settings over the lines and keys of state
+// (the entry points hand it the SortState), that holds nothing yet: its
+// steps extract the keys at every comparison.
+SortRun StartSortRun(const SortSettings *settings, SortStateRecord *state);
 
 // Sorts LineTable entries low to high, both included; depth feeds the progress
 // text only.

@@ -57,9 +57,10 @@
 #include "sortprogress.h"
 #include "tuning.h"
 
-// Returns nonzero when line x compares transitively with every line.
+// Returns nonzero when line x has every key (LineHasEveryKey), at no cost
+// when every line has.
 static SortFlag IsComparable(const SortRun *run, SortIndex x) {
-  return !run->KeyCacheHasIncomparable || CachedLineIsComparable(run, x);
+  return !run->KeyCacheHasIncomparable || LineHasEveryKey(&run->Keys, x);
 }
 
 // Returns the order of lines a and b as the run's steps give it. The

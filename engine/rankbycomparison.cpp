@@ -20,22 +20,30 @@ struct ComparedLines {
 };
 
 // Returns key number 1 or 2.
-static const KeySpec *KeyNumbered(SortCount number) {
-  return number == 1 ? &SortState.Key1 : &SortState.Key2;
+static const KeySpec *KeyNumbered(const ComparedLines *lines, SortCount number) {
+  return number == 1 ? &lines->Keys->Key1 : &lines->Keys->Key2;
+}
+
+// Returns one key's ascending order of entries a and b, from the cache.
+static int CachedKeyOrder(SortIndex a, SortIndex b, const KeySpec *key, const KeySlice *slices,
+                          const double *values) {
+  if (key->Numeric) return NumberOrder(values[a], values[b]);
+  return KeySliceOrder(&slices[a], &slices[b]);
 }
 
 // Returns nonzero when line x has what key `number` compares it by; always
 // for a key that is off.
 static SortFlag HasKey(const ComparedLines *lines, SortCount number, uint32_t x) {
   const CachedKeys *keys = lines->Keys;
-  return CachedLineHasKey((SortIndex)x, KeyNumbered(number), number == 1 ? keys->Slices1 : keys->Slices2,
+  return CachedLineHasKey((SortIndex)x, KeyNumbered(lines, number),
+                          number == 1 ? keys->Slices1 : keys->Slices2,
                           number == 1 ? keys->Values1 : keys->Values2);
 }
 
 // Returns the order of lines a and b, both having it, by key `number` in
 // its direction; 0 for a key that is off.
 static int KeyOrder(const ComparedLines *lines, SortCount number, uint32_t a, uint32_t b) {
-  const KeySpec *key = KeyNumbered(number);
+  const KeySpec *key = KeyNumbered(lines, number);
   if (!KeyIsActive(key)) return 0;
   const CachedKeys *keys = lines->Keys;
   int order = CachedKeyOrder((SortIndex)a, (SortIndex)b, key, number == 1 ? keys->Slices1 : keys->Slices2,
@@ -122,7 +130,7 @@ SortFlag RankLinesByComparison(const CachedKeys *keys, size_t count, SortCount f
   size_t listed = 0;
   for (size_t x = 0; x < count; x++) {
     SortIndex line = (SortIndex)x;
-    if (HasKey(&lines, firstKey, (uint32_t)x) && !KeysAreNeutral(keys, line))
+    if (HasKey(&lines, firstKey, (uint32_t)x) && !LineEqualsEveryLine(keys, line))
       lines.Offsets[listed++] = (uint32_t)x;
     else
       SetSpan(&lines, (uint32_t)x, UINT32_MAX, 0);

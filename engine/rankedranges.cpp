@@ -79,10 +79,10 @@
 #include "sortprogress.h"
 #include "tuning.h"
 
-// Exchanges entries i and j of the ranked range as SwapCachedLines does, and
-// their ranks with them, leaving the tree to be mended.
+// Exchanges entries i and j of the ranked range with the run's cached
+// exchange, and their ranks with them, leaving the tree to be mended.
 static void ExchangeRankedLines(const SortRun *run, SortIndex i, SortIndex j) {
-  SwapCachedLines(run, i, j);
+  run->CachedSteps.Swap(run, i, j);
   ExchangeLineSpans(run, i, j);
 }
 
@@ -94,9 +94,9 @@ static void SwapRankedLines(const SortRun *run, SortIndex i, SortIndex j) {
   MendBlockOf(run, j);
 }
 
-// Returns nonzero when line x compares equal to every line: it spans no
-// rank in any channel.
-static SortFlag IsNeutral(const SortRun *run, SortIndex x) {
+// Returns nonzero when line x compares equal to every line
+// (LineEqualsEveryLine), as its ranks say: it spans no rank in any channel.
+static SortFlag RanksEqualEveryLine(const SortRun *run, SortIndex x) {
   const RankSpan *spans = LineSpans(run, x);
   for (size_t c = 0; c < run->RankChannels; c++) {
     if (spans[c].Greatest != 0) return 0;
@@ -174,7 +174,7 @@ static SortFlag ScanningIsCheaper(const SortRun *run, uint32_t passes, SortCount
 SortIndex PartitionRankedLines(SortRun *run, SortIndex low, SortIndex high) {
   assert(run->RankedRangeHeld && low >= run->RankedLow && high <= run->RankedHigh && high - low >= 2);
   // A pivot equal to every line: i passes every line, in one pass.
-  if (IsNeutral(run, high)) {
+  if (RanksEqualEveryLine(run, high)) {
     TickBusyCursor();
     return high;
   }
@@ -197,24 +197,15 @@ SortIndex PartitionRankedLines(SortRun *run, SortIndex low, SortIndex high) {
   return i;
 }
 
-// Sets keys to the cached keys of the lines from low on.
-static void KeysFromLine(const SortRun *run, SortIndex low, CachedKeys *keys) {
-  keys->Slices1 = run->KeySlices1 != NULL ? run->KeySlices1 + low : NULL;
-  keys->Values1 = SortState.NumericKeys1 != NULL ? SortState.NumericKeys1 + low : NULL;
-  keys->Slices2 = run->KeySlices2 != NULL ? run->KeySlices2 + low : NULL;
-  keys->Values2 = SortState.NumericKeys2 != NULL ? SortState.NumericKeys2 + low : NULL;
-}
-
 // Returns nonzero when some line of low to high lacks key 1 but has key 2,
 // and so compares with every line by key 2 alone: the range's tree needs
 // every channel.
 static SortFlag SomeLineLacksKeyOne(const SortRun *run, SortIndex low, SortIndex high) {
-  const KeySpec *key1 = &SortState.Key1;
-  const KeySpec *key2 = &SortState.Key2;
-  if (!run->KeyCacheHasIncomparable || !KeyIsActive(key1) || !KeyIsActive(key2)) return 0;
+  const CachedKeys *keys = &run->Keys;
+  if (!run->KeyCacheHasIncomparable || !KeyIsActive(&keys->Key1) || !KeyIsActive(&keys->Key2)) return 0;
   for (SortIndex x = low; x <= high; x++) {
-    if (!CachedLineHasKey(x, key1, run->KeySlices1, SortState.NumericKeys1) &&
-        CachedLineHasKey(x, key2, run->KeySlices2, SortState.NumericKeys2))
+    if (!CachedLineHasKey(x, &keys->Key1, keys->Slices1, keys->Values1) &&
+        CachedLineHasKey(x, &keys->Key2, keys->Slices2, keys->Values2))
       return 1;
   }
   return 0;
@@ -225,8 +216,7 @@ static SortFlag SomeLineLacksKeyOne(const SortRun *run, SortIndex low, SortIndex
 // its key 2 rank, once among the lines without key 1 and once among all.
 // Returns nonzero; 0 when the heap has no room for the work.
 static SortFlag RankLines(SortRun *run, SortIndex low, size_t count) {
-  CachedKeys keys;
-  KeysFromLine(run, low, &keys);
+  const CachedKeys keys = CachedKeysOf(run, low);
   const size_t channels = run->RankChannels;
   RankSpan *leaves = run->RankLineSpans;
   if (!RankLinesFromKey(&keys, count, 1, leaves + KEY_ORDER_CHANNEL, channels, &run->Settings)) return 0;
@@ -260,5 +250,5 @@ SortFlag EnterRankedRange(SortRun *run, SortIndex low, SortIndex high) {
 void LeaveRankedRange(SortRun *run) {
   FreeRankTree(run);
   run->RankedRangeHeld = 0;
-  run->Steps = CachedSteps();
+  run->Steps = run->CachedSteps;
 }

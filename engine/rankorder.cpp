@@ -108,7 +108,7 @@ static uint64_t ChunkOf(const ChunkLevel *level, uint32_t x) {
 // Sets level to the first chunk of key (key 1 or key 2). Returns nonzero;
 // 0 when the key is off.
 static SortFlag KeyLevel(const CachedKeys *keys, SortCount number, ChunkLevel *level) {
-  level->Key = number == 1 ? &SortState.Key1 : &SortState.Key2;
+  level->Key = number == 1 ? &keys->Key1 : &keys->Key2;
   level->Slices = number == 1 ? keys->Slices1 : keys->Slices2;
   level->Values = number == 1 ? keys->Values1 : keys->Values2;
   level->Chunk = 0;
@@ -131,7 +131,7 @@ static SortFlag NextLevel(const RankWork *work, size_t first, size_t count, cons
       }
     }
   }
-  return level->Key == &SortState.Key1 && KeyLevel(work->Keys, 2, next);
+  return level->Key == &work->Keys->Key1 && KeyLevel(work->Keys, 2, next);
 }
 
 // The chunks and offsets of a group, where a sort of the group reads them
@@ -358,7 +358,8 @@ static size_t TakeLinesToRank(RankWork *work, size_t count, const ChunkLevel *le
   size_t listed = 0;
   for (size_t x = 0; x < count; x++) {
     SortIndex line = (SortIndex)x;
-    if (CachedLineHasKey(line, level->Key, level->Slices, level->Values) && !KeysAreNeutral(work->Keys, line))
+    if (CachedLineHasKey(line, level->Key, level->Slices, level->Values) &&
+        !LineEqualsEveryLine(work->Keys, line))
       work->Offsets[listed++] = (uint32_t)x;
     else
       SetSpan(work, (uint32_t)x, UINT32_MAX, 0);

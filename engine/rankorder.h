@@ -19,7 +19,7 @@
 // (rank, rank). A line that has key 1 but lacks key 2 compares, by key 1
 // alone, equal to every line of its key 1 and to the lines equal to those:
 // its span is (greatest, least) of their ranks. A line without the first
-// key, or neutral (KeysAreNeutral), gets no rank: (UINT32_MAX, 0). Takes
+// key, or equal to every line (LineEqualsEveryLine), gets no rank: (UINT32_MAX, 0). Takes
 // its work from the settings' Allocate, 24 bytes a line, or without room for
 // that 4 bytes a line for ranking by comparisons (rankbycomparison.h), and
 // gives it back with their Release. Returns nonzero; 0 when Allocate has no

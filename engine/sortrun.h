@@ -1,6 +1,8 @@
 // One sort run: everything SortAllLines holds while it orders the LineTable,
 // in one record on its stack, passed down to every step of the quicksort
-// (StartSortRun, ordering.h, makes one).
+// (StartSortRun, ordering.h, makes one from the SortState). The run points to
+// the lines and the keys' values it sorts and holds the keys themselves, so
+// that nothing below the entry points reads the SortState.
 // Only SortState and the progress counters (sortprogress.h) outlive a run.
 #ifndef LINARR_ENGINE_SORTRUN_H
 #define LINARR_ENGINE_SORTRUN_H
@@ -32,6 +34,39 @@ struct RankSpan {
   uint32_t Greatest;
 };
 
+// The keys of some lines, from the first of them on: both keys as the
+// dialog set them, each key's slices, of a text key while the key cache is
+// held, and its values (a NumericKeyArray), of a numeric key; null for what
+// a key does not have.
+struct CachedKeys {
+  KeySpec Key1;
+  KeySpec Key2;
+  KeySlice *Slices1;
+  double *Values1;
+  KeySlice *Slices2;
+  double *Values2;
+};
+
+// How one key of a run compares and moves with its line, chosen once when
+// the key cache is built (keyshape.h): off (with or without a
+// NumericKeyArray that moves with the lines all the same), or a text or a
+// numeric key in either direction.
+enum KeyForm {
+  FORM_OFF,
+  FORM_OFF_VALUES,
+  FORM_TEXT_UP,
+  FORM_TEXT_DOWN,
+  FORM_NUMBER_UP,
+  FORM_NUMBER_DOWN,
+  KEY_FORM_COUNT
+};
+
+// The forms of both keys: the shape the comparisons are bound to.
+struct KeyShape {
+  KeyForm Form1;
+  KeyForm Form2;
+};
+
 struct SortRun;
 
 // The comparison of two lines (CompareLines' answer) and their exchange
@@ -54,11 +89,15 @@ struct LineSteps {
 // The state of one sort run.
 struct SortRun {
   SortSettings Settings;
-  LineSteps Steps;  // the comparison and exchange of the lines' present form
-  // The key cache (keycache.h): the slices of key 1 and key 2 in LineTable
+  const char **Lines;   // the LineTable sorted
+  SortCount LineCount;  // its entries
+  TabWidths Tabs;       // how its tabs expand
+  // The keys; their slices are the key cache (keycache.h), in LineTable
   // order, null for a key that is off or numeric and while no cache is held.
-  KeySlice *KeySlices1;
-  KeySlice *KeySlices2;
+  CachedKeys Keys;
+  LineSteps Steps;        // the comparison and exchange of the lines' present form
+  KeyShape Shape;         // the keys' forms, while the key cache is held
+  LineSteps CachedSteps;  // the steps bound to Shape, while the key cache is held
   // One byte per line for the shortcuts over ranges of known shape to mark
   // lines with (predictableranges.cpp); its bytes mean something only to the
   // shortcut that has just set them.

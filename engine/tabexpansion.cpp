@@ -83,10 +83,10 @@ SortFlag BuildTabWidthTable(void) {
 // Returns the width of a tab at the 0-based output position `position`: its
 // TabWidthTable entry while the table reaches, else the host's width kept by
 // the build.
-static SortCount TabWidthAtPosition(SortCount position) {
-  if (position < SortState.TabWidthTableLength) return SortState.TabWidthTable[position + 1];
-  assert(SortState.TabWidthTableLength > 0 && position < KEY_EXPANSION_BUFFER_SIZE);
-  return SortState.OverflowTabWidths[position];
+static SortCount TabWidthAtPosition(const TabWidths *tabs, SortCount position) {
+  if (position < tabs->TableLength) return tabs->Table[position + 1];
+  assert(tabs->TableLength > 0 && position < KEY_EXPANSION_BUFFER_SIZE);
+  return tabs->OverflowWidths[position];
 }
 
 // Appends ch at *position of the work buffer and advances the position.
@@ -100,12 +100,13 @@ static SortFlag AppendToWork(char *work, SortCount *position, char ch) {
 // a whole tab at a time, or the line's NUL has been appended. Sets *length to
 // the characters expanded, the NUL not counted. Returns nonzero on success; 0
 // when the buffer fills first.
-static SortFlag ExpandIntoWork(const char *line, SortCount end, char *work, SortCount *length) {
+static SortFlag ExpandIntoWork(const char *line, SortCount end, const TabWidths *tabs, char *work,
+                               SortCount *length) {
   SortCount position = 0;
   for (SortCount source = 0; position < end; source++) {
     char ch = line[source];
     if (ch == '\t') {
-      for (SortCount spaces = TabWidthAtPosition(position); spaces > 0; spaces--) {
+      for (SortCount spaces = TabWidthAtPosition(tabs, position); spaces > 0; spaces--) {
         if (!AppendToWork(work, &position, ' ')) return 0;
       }
       continue;
@@ -133,12 +134,18 @@ static void LocateKeyColumns(SortCount length, SortCount begin, SortCount end, S
   }
 }
 
-SortFlag ExpandKeyColumns(const char *line, SortCount begin, SortCount end, char *work, SortCount *start,
-                          SortCount *count) {
+TabWidths TabWidthsOf(const SortStateRecord *state) {
+  TabWidths tabs = {state->ExpandTabs, state->TabWidthTable, state->TabWidthTableLength,
+                    state->OverflowTabWidths};
+  return tabs;
+}
+
+SortFlag ExpandKeyColumns(const char *line, SortCount begin, SortCount end, const TabWidths *tabs, char *work,
+                          SortCount *start, SortCount *count) {
   assert(line != NULL && begin <= end);
-  assert(SortState.TabWidthTable != NULL);
+  assert(tabs->Table != NULL);
   SortCount length = 0;
-  if (!ExpandIntoWork(line, end, work, &length)) return 0;
+  if (!ExpandIntoWork(line, end, tabs, work, &length)) return 0;
   LocateKeyColumns(length, begin, end, start, count);
   return 1;
 }

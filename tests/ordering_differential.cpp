@@ -27,10 +27,6 @@
 
 namespace {
 
-// The settings the product's sorts of these tests run with: the defaults,
-// but for the thresholds and the allocator a test sets for a while.
-SortSettings testSettings = DefaultSortSettings();
-
 using support::EngineTest;
 using support::Key;
 using support::NoKey;
@@ -158,6 +154,10 @@ struct Case {
 
 class OrderingDifferentialTest : public EngineTest {
  protected:
+  // The settings the product's sorts of a test run with: the defaults, but
+  // for the thresholds and the allocator the test sets for a while.
+  SortSettings sortSettings_ = DefaultSortSettings();
+
   void SetUp() override {
     EngineTest::SetUp();
     editor::SetCallLogging(false);
@@ -223,8 +223,8 @@ class OrderingDifferentialTest : public EngineTest {
     Outcome expected = Run(reference::SortAllLines, reference::PassCounter, reference::CursorRingIndex,
                            startPasses, startRing);
     Restore(before);
-    Outcome actual =
-        Run([] { SortAllLinesWith(&testSettings); }, PassCounter, CursorRingIndex, startPasses, startRing);
+    Outcome actual = Run([this] { SortAllLinesWith(&sortSettings_); }, PassCounter, CursorRingIndex,
+                         startPasses, startRing);
     ExpectSameOutcome(expected, actual);
   }
 
@@ -504,23 +504,26 @@ TEST_F(OrderingDifferentialTest, SameOrderOnLargerInputs) {
 // the ones it found back after.
 class RankedThresholds {
  public:
-  RankedThresholds(SortCount minimumLines, SortCount rankingCost, SortCount linesPerPass)
-      : minimumLines_(testSettings.RankedMinimumLines),
-        rankingCost_(testSettings.RankedRankingCost),
-        linesPerPass_(testSettings.RankedLinesPerPass) {
-    testSettings.RankedMinimumLines = minimumLines;
-    testSettings.RankedRankingCost = rankingCost;
-    testSettings.RankedLinesPerPass = linesPerPass;
+  RankedThresholds(SortSettings &settings, SortCount minimumLines, SortCount rankingCost,
+                   SortCount linesPerPass)
+      : settings_(settings),
+        minimumLines_(settings.RankedMinimumLines),
+        rankingCost_(settings.RankedRankingCost),
+        linesPerPass_(settings.RankedLinesPerPass) {
+    settings.RankedMinimumLines = minimumLines;
+    settings.RankedRankingCost = rankingCost;
+    settings.RankedLinesPerPass = linesPerPass;
   }
   ~RankedThresholds() {
-    testSettings.RankedMinimumLines = minimumLines_;
-    testSettings.RankedRankingCost = rankingCost_;
-    testSettings.RankedLinesPerPass = linesPerPass_;
+    settings_.RankedMinimumLines = minimumLines_;
+    settings_.RankedRankingCost = rankingCost_;
+    settings_.RankedLinesPerPass = linesPerPass_;
   }
   RankedThresholds(const RankedThresholds &) = delete;
   RankedThresholds &operator=(const RankedThresholds &) = delete;
 
  private:
+  SortSettings &settings_;
   SortCount minimumLines_, rankingCost_, linesPerPass_;
 };
 
@@ -586,7 +589,7 @@ TEST_F(OrderingDifferentialTest, SameOrderWhenEveryRangeIsRanked) {
   std::mt19937 random(3);
   const size_t sizes[] = {3, 4, 5, 9, 24, 60};
   for (SortCount linesPerPass : {0, 4, 60000}) {
-    RankedThresholds everyRange(3, 0, linesPerPass);
+    RankedThresholds everyRange(sortSettings_, 3, 0, linesPerPass);
     for (const Settings &settings : kSettings) {
       editor::SetTabs(1 + random() % 8);
       std::vector<Shape> shapes(std::begin(kShapes), std::end(kShapes));
@@ -625,14 +628,14 @@ TEST_F(OrderingDifferentialTest, SameOrderWithRankingThresholdsDrawnAtRandom) {
   const Settings &textAlone = SettingsNamed("raw text key");
   const Settings &numbers = SettingsNamed("numeric key");
   for (int round = 0; round < 300; round++) {
-    RankedThresholds drawn(static_cast<SortCount>(3 + random() % 40), static_cast<SortCount>(random() % 6),
-                           static_cast<SortCount>(1 + random() % 70));
+    RankedThresholds drawn(sortSettings_, static_cast<SortCount>(3 + random() % 40),
+                           static_cast<SortCount>(random() % 6), static_cast<SortCount>(1 + random() % 70));
     const Settings &settings = round % 3 == 2 ? numbers : textAlone;
     const char *recipe = kRecipeShapes[random() % (sizeof kRecipeShapes / sizeof kRecipeShapes[0])];
     Case c = DrawRecipeCase(settings, recipe, 20 + random() % 400, random,
-                            ", thresholds " + std::to_string(testSettings.RankedMinimumLines) + " " +
-                                std::to_string(testSettings.RankedRankingCost) + " " +
-                                std::to_string(testSettings.RankedLinesPerPass));
+                            ", thresholds " + std::to_string(sortSettings_.RankedMinimumLines) + " " +
+                                std::to_string(sortSettings_.RankedRankingCost) + " " +
+                                std::to_string(sortSettings_.RankedLinesPerPass));
     ExpectSameOrdering(c, static_cast<SortCount>(random() % 51), static_cast<SortCount>(random() % 8));
     ReleaseTables();
     if (HasFailure()) return;
@@ -644,7 +647,7 @@ TEST_F(OrderingDifferentialTest, SameOrderWithRankingThresholdsDrawnAtRandom) {
 // the profile's limits.
 TEST_F(OrderingDifferentialTest, SameOrderWhenTheLargestTableIsRanked) {
   std::mt19937 random(16384);
-  RankedThresholds everyRange(3, 0, 4);
+  RankedThresholds everyRange(sortSettings_, 3, 0, 4);
   Case c;
   c.what = "16,384 random lines, every range ranked";
   c.key1 = Key(1, 6);
@@ -687,13 +690,13 @@ TEST_F(OrderingDifferentialTest, EveryPairComparesAsTheReferenceCompares) {
     editor::SetTabs(1 + random() % 8);
     UseLines(RandomLines(settings.content, 40, random));
     UseKeys(settings.key1, settings.key2, settings.expandTabs);
-    SortRun run = StartSortRun(&testSettings);
+    SortRun run = StartSortRun(&sortSettings_, &SortState);
     ASSERT_NE(BuildKeyCache(&run), 0);
     for (SortIndex a = 0; a < 40; a++) {
       for (SortIndex b = 0; b < 40; b++) {
         int expected = reference::CompareLines(a, b);
         ASSERT_EQ(CompareLines(a, b), expected) << a << " " << b;
-        ASSERT_EQ(CompareCachedLines(&run, a, b), expected) << a << " " << b;
+        ASSERT_EQ(run.Steps.Compare(&run, a, b), expected) << a << " " << b;
       }
     }
     ReleaseKeyCache(&run);
@@ -741,9 +744,9 @@ TEST_F(OrderingDifferentialTest, SameOrderWhenTheKeyCacheHasNoRoom) {
       c.lines = RandomLines(Content::Tabbed, 200, random);
       MakeShape(c, shape, random);
       allocationsBeforeFailure = failing;
-      testSettings.Allocate = FailingAllocate;
+      sortSettings_.Allocate = FailingAllocate;
       ExpectSameOrdering(c, 0, 0);
-      testSettings.Allocate = std::malloc;
+      sortSettings_.Allocate = std::malloc;
       EXPECT_LE(allocationsBeforeFailure, 0) << "the cache made fewer allocations than expected";
       ReleaseTables();
     }
@@ -774,7 +777,7 @@ TEST_F(OrderingDifferentialTest, EveryPairOfARankedRangeComparesAsTheReferenceCo
       UseKeys(settings.key1, settings.key2, settings.expandTabs);
       MakeSomeValuesNotNumbers(SortState.NumericKeys1, random);
       MakeSomeValuesNotNumbers(SortState.NumericKeys2, random);
-      SortRun run = StartSortRun(&testSettings);
+      SortRun run = StartSortRun(&sortSettings_, &SortState);
       ASSERT_NE(BuildKeyCache(&run), 0);
       allocationsBeforeFailure = failing;
       run.Settings.Allocate = FailingAllocate;
@@ -808,9 +811,10 @@ TEST_F(OrderingDifferentialTest, SameOrderWithValuesThatAreNotNumbers) {
       {"text key 1, numeric key 2", Key(2, 3), Key(1, 12, kDescending, kNumeric)},
       {"two numeric keys", Key(1, 12, true, kNumeric), Key(3, 5, true, kNumeric)},
   };
-  for (SortCount minimumLines : {testSettings.RankedMinimumLines, SortCount(3)}) {
-    RankedThresholds thresholds(minimumLines, minimumLines == 3 ? 0 : testSettings.RankedRankingCost,
-                                testSettings.RankedLinesPerPass);
+  for (SortCount minimumLines : {sortSettings_.RankedMinimumLines, SortCount(3)}) {
+    RankedThresholds thresholds(sortSettings_, minimumLines,
+                                minimumLines == 3 ? 0 : sortSettings_.RankedRankingCost,
+                                sortSettings_.RankedLinesPerPass);
     for (const NotNumbers &key : keys) {
       for (Shape shape : shapes) {
         for (size_t size : {20, 90, 300}) {
@@ -840,7 +844,7 @@ TEST_F(OrderingDifferentialTest, SameOrderWithValuesThatAreNotNumbers) {
 // ranking) a range is partitioned as before, and later ranges try again.
 TEST_F(OrderingDifferentialTest, SameOrderWhenTheRanksHaveNoRoom) {
   std::mt19937 random(17);
-  RankedThresholds everyRange(3, 0, 4);
+  RankedThresholds everyRange(sortSettings_, 3, 0, 4);
   // The key cache takes two blocks for a raw text key alone: the marks and
   // the slices. The ranked range takes the next six: the spans of its
   // lines, the tree, and the ranking's offsets and chunks with room for
@@ -854,9 +858,9 @@ TEST_F(OrderingDifferentialTest, SameOrderWhenTheRanksHaveNoRoom) {
       c.lines = RandomLines(Content::Text, 120, random);
       MakeShape(c, shape, random);
       allocationsBeforeFailure = failing;
-      testSettings.Allocate = FailingAllocate;
+      sortSettings_.Allocate = FailingAllocate;
       ExpectSameOrdering(c, 0, 0);
-      testSettings.Allocate = std::malloc;
+      sortSettings_.Allocate = std::malloc;
       EXPECT_LE(allocationsBeforeFailure, 0) << "fewer allocations than expected";
       ReleaseTables();
     }
@@ -869,7 +873,7 @@ TEST_F(OrderingDifferentialTest, SameOrderWhenTheRanksHaveNoRoom) {
 // outcome stays the literal quicksort's.
 TEST_F(OrderingDifferentialTest, SameOrderWhenEachAllocationFailsWithKeysSomeLinesLack) {
   std::mt19937 random(19);
-  RankedThresholds everyRange(3, 0, 4);
+  RankedThresholds everyRange(sortSettings_, 3, 0, 4);
   for (const char *what : {"a few long lines: key 2 beyond the work buffer",
                            "a few long lines: key 1 beyond the work buffer, descending",
                            "a few long lines: numeric key 1, key 2 beyond the work buffer"}) {
@@ -878,9 +882,9 @@ TEST_F(OrderingDifferentialTest, SameOrderWhenEachAllocationFailsWithKeysSomeLin
       Case c = DrawRecipeCase(SettingsNamed(what), "jitter 50", 150, random,
                               ", allocation " + std::to_string(failing) + " fails");
       allocationsBeforeFailure = failing;
-      testSettings.Allocate = FailingAllocate;
+      sortSettings_.Allocate = FailingAllocate;
       ExpectSameOrdering(c, 0, 0);
-      testSettings.Allocate = std::malloc;
+      sortSettings_.Allocate = std::malloc;
       ReleaseTables();
       if (HasFailure()) return;
     }

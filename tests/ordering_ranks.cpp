@@ -15,16 +15,8 @@
 
 namespace {
 
-// The sort run whose key cache the tests rank from, with the default settings.
+// The settings the tests rank with.
 const SortSettings kDefaults = DefaultSortSettings();
-SortRun testRun = StartSortRun(&kDefaults);
-
-// The cached keys of testRun's lines from line `low` on.
-CachedKeys KeysFrom(SortIndex low) {
-  auto from = [low](auto *entries) { return entries != nullptr ? entries + low : nullptr; };
-  return CachedKeys{from(testRun.KeySlices1), from(SortState.NumericKeys1), from(testRun.KeySlices2),
-                    from(SortState.NumericKeys2)};
-}
 
 using support::EngineTest;
 using support::Key;
@@ -119,14 +111,14 @@ void Arrange(std::vector<std::string> &lines, Arrangement arrangement, std::mt19
 // compares the lines and to run from 1 without a gap: along the lines in
 // the key cache's order, each rank is the one before, or one more where the
 // line is greater.
-void ExpectRanksOfTheOrder(SortIndex low, const std::vector<uint32_t> &ranks) {
+void ExpectRanksOfTheOrder(const SortRun &run, SortIndex low, const std::vector<uint32_t> &ranks) {
   std::vector<SortIndex> order;
   for (size_t x = 0; x < ranks.size(); x++) order.push_back(static_cast<SortIndex>(low + x));
   std::stable_sort(order.begin(), order.end(),
-                   [](SortIndex a, SortIndex b) { return CompareCachedLines(&testRun, a, b) < 0; });
+                   [&run](SortIndex a, SortIndex b) { return run.Steps.Compare(&run, a, b) < 0; });
   uint32_t expected = 1;
   for (size_t k = 0; k < order.size(); k++) {
-    if (k > 0 && CompareCachedLines(&testRun, order[k - 1], order[k]) < 0) expected++;
+    if (k > 0 && run.Steps.Compare(&run, order[k - 1], order[k]) < 0) expected++;
     ASSERT_EQ(ranks[order[k] - low], expected) << "the " << k << "-th line in order, line " << order[k] - low;
   }
 }
@@ -146,6 +138,22 @@ std::vector<uint32_t> RanksOf(const CachedKeys &keys, size_t count) {
 
 class OrderingRanksTest : public EngineTest {
  protected:
+  // The run over the lines and keys in use, whose key cache the tests rank
+  // from.
+  SortRun run_ = SortRun();
+
+  // Starts run_ over the lines and keys in use and builds its key cache.
+  SortFlag StartRun() {
+    run_ = StartSortRun(&kDefaults, &SortState);
+    return BuildKeyCache(&run_);
+  }
+
+  // Releases run_'s key cache and the tables of the lines in use.
+  void EndRun() {
+    ReleaseKeyCache(&run_);
+    ReleaseTables();
+  }
+
   // Holds the case's lines, arranged, with its keys and the key cache.
   void UseCase(const RankCase &c, std::vector<std::string> lines, Arrangement arrangement,
                std::mt19937 &random) {
@@ -153,20 +161,19 @@ class OrderingRanksTest : public EngineTest {
     Arrange(lines, arrangement, random);
     UseLines(lines);
     UseKeys(c.key1, c.key2, c.expandTabs);
-    ASSERT_NE(BuildKeyCache(&testRun), 0);
+    ASSERT_NE(StartRun(), 0);
   }
 
   // Returns the lines in the order the key cache of the case's keys gives.
   std::vector<std::string> InKeyOrder(const RankCase &c, const std::vector<std::string> &lines) {
     UseLines(lines);
     UseKeys(c.key1, c.key2, c.expandTabs);
-    EXPECT_NE(BuildKeyCache(&testRun), 0);
+    EXPECT_NE(StartRun(), 0);
     std::vector<SortIndex> order;
     for (size_t x = 0; x < lines.size(); x++) order.push_back(static_cast<SortIndex>(x));
     std::stable_sort(order.begin(), order.end(),
-                     [](SortIndex a, SortIndex b) { return CompareCachedLines(&testRun, a, b) < 0; });
-    ReleaseKeyCache(&testRun);
-    ReleaseTables();
+                     [this](SortIndex a, SortIndex b) { return run_.Steps.Compare(&run_, a, b) < 0; });
+    EndRun();
     std::vector<std::string> sorted;
     for (SortIndex x : order) sorted.push_back(lines[x]);
     return sorted;
@@ -196,9 +203,8 @@ TEST_F(OrderingRanksTest, RanksCompareAsTheLinesCompare) {
       if (HasFatalFailure()) return;
       // A range that does not begin at the first line.
       const SortIndex low = 7;
-      ExpectRanksOfTheOrder(low, RanksOf(KeysFrom(low), size.lines));
-      ReleaseKeyCache(&testRun);
-      ReleaseTables();
+      ExpectRanksOfTheOrder(run_, low, RanksOf(CachedKeysOf(&run_, low), size.lines));
+      EndRun();
       if (HasFailure()) return;
     }
   }
@@ -219,10 +225,9 @@ TEST_F(OrderingRanksTest, RanksOfAsManyRunsAsAreMergedAndOneMore) {
     }
     UseLines(lines);
     UseKeys(Key(1, 5), NoKey(), false);
-    ASSERT_NE(BuildKeyCache(&testRun), 0);
-    ExpectRanksOfTheOrder(0, RanksOf(KeysFrom(0), count));
-    ReleaseKeyCache(&testRun);
-    ReleaseTables();
+    ASSERT_NE(StartRun(), 0);
+    ExpectRanksOfTheOrder(run_, 0, RanksOf(CachedKeysOf(&run_, 0), count));
+    EndRun();
     if (HasFailure()) return;
   }
 }
@@ -263,7 +268,7 @@ TEST_F(OrderingRanksTest, RankingByComparisonsGivesTheSameSpans) {
         for (size_t k = 0; k < count; k++) lines.push_back(c.line(random));
         UseCase(c, lines, Arrangement::AsDrawn, random);
         if (HasFatalFailure()) return;
-        const CachedKeys keys = KeysFrom(0);
+        const CachedKeys keys = CachedKeysOf(&run_, 0);
         std::vector<RankSpan> bySorting(count), byComparing(count);
         ASSERT_NE(RankLinesFromKey(&keys, count, firstKey, bySorting.data(), 1, &kDefaults), 0);
         SortSettings upToLargest = kDefaults;
@@ -277,8 +282,7 @@ TEST_F(OrderingRanksTest, RankingByComparisonsGivesTheSameSpans) {
         largestBlock = count * sizeof(uint32_t) - 1;
         EXPECT_EQ(RankLinesFromKey(&keys, count, firstKey, byComparing.data(), 1, &upToLargest), 0)
             << "ranked without room for the offsets";
-        ReleaseKeyCache(&testRun);
-        ReleaseTables();
+        EndRun();
       }
     }
   }

@@ -10,7 +10,8 @@ char *ExpandKeyText(const char *line, SortCount begin, SortCount end) {
   char work[KEY_EXPANSION_BUFFER_SIZE];
   SortCount start = 0;
   SortCount count = 0;
-  if (!ExpandKeyColumns(line, begin, end, work, &start, &count)) return nullptr;
+  const TabWidths tabs = TabWidthsOf(&SortState);
+  if (!ExpandKeyColumns(line, begin, end, &tabs, work, &start, &count)) return nullptr;
   char *key = static_cast<char *>(std::malloc(static_cast<size_t>(count) + 1));
   if (key == nullptr) return nullptr;
   if (count > 0) std::memcpy(key, work + start, count);
