@@ -37,7 +37,6 @@
 
 #include <assert.h>
 
-#include "keyshape.h"
 #include "linecompare.h"
 #include "sortprogress.h"
 #include "tuning.h"
@@ -57,20 +56,24 @@ SortFlag CanPartitionInBlocks(const SortRun *run, SortIndex low, SortIndex high)
          !run->KeyCacheHasIncomparable && (SortCount)(high - low + 1) >= BLOCK_PARTITION_MINIMUM_LINES;
 }
 
-// Returns the order of line x against the pivot in the direction of key
-// 1, of form Form. Of a text key the packed first bytes decide nearly
-// always, and only equal ones compare the rest.
-template <int Form>
-static inline int OrderAgainstBlockPivot(const BlockPivot *pivot, SortIndex x) {
-  int order;
+// Returns nonzero when line x is greater than the pivot in the direction
+// of key 1, of form Form (`greater`), or less than it (not `greater`). Of a
+// text key the packed first bytes decide nearly always, and only equal ones
+// compare the rest. The pivot is the caller's local copy, which no note
+// written to a side can change, so that it stays in registers.
+template <int Form, bool Greater>
+static inline SortFlag StopsAt(const BlockPivot &pivot, SortIndex x) {
+  const bool above = Greater != FormIsDown(Form);  // a line above the pivot in ascending order
   if constexpr (FormIsText(Form)) {
-    const KeySlice *slice = &pivot->Slices[x];
-    order = (slice->Prefix > pivot->Slice.Prefix) - (slice->Prefix < pivot->Slice.Prefix);
-    if (slice->Prefix == pivot->Slice.Prefix) order = KeySliceOrder(slice, &pivot->Slice);
+    const KeySlice *slice = &pivot.Slices[x];
+    if (slice->Prefix != pivot.Slice.Prefix)
+      return above ? slice->Prefix > pivot.Slice.Prefix : slice->Prefix < pivot.Slice.Prefix;
+    int order = KeySliceOrder(slice, &pivot.Slice);
+    return above ? order > 0 : order < 0;
   } else {
-    order = NumberOrder(pivot->Values[x], pivot->Value);
+    double value = pivot.Values[x];
+    return above ? value > pivot.Value : value < pivot.Value;
   }
-  return FormIsDown(Form) ? -order : order;
 }
 
 // The lines of one side that its scan stops at, noted a block at a time.
@@ -85,12 +88,14 @@ struct SideNotes {
 // below, up to high - 1.
 template <int Form>
 static void NoteGreaterLines(const BlockPivot *pivot, struct SideNotes *side, SortIndex high) {
+  const BlockPivot local = *pivot;
+  SortIndex *lines = side->Lines;
   SortIndex end =
       side->Next + PARTITION_BLOCK_LINES < high ? (SortIndex)(side->Next + PARTITION_BLOCK_LINES) : high;
   SortCount count = 0;
   for (SortIndex x = side->Next; x < end; x++) {
-    side->Lines[count] = x;
-    count = (SortCount)(count + (OrderAgainstBlockPivot<Form>(pivot, x) > 0));
+    lines[count] = x;
+    count = (SortCount)(count + StopsAt<Form, true>(local, x));
   }
   side->Count = count;
   side->Taken = 0;
@@ -101,13 +106,15 @@ static void NoteGreaterLines(const BlockPivot *pivot, struct SideNotes *side, So
 // above, down to low.
 template <int Form>
 static void NoteLesserLines(const BlockPivot *pivot, struct SideNotes *side, SortIndex low) {
+  const BlockPivot local = *pivot;
+  SortIndex *lines = side->Lines;
   SortIndex end = side->Next - PARTITION_BLOCK_LINES > low - 1
                       ? (SortIndex)(side->Next - PARTITION_BLOCK_LINES)
                       : (SortIndex)(low - 1);
   SortCount count = 0;
   for (SortIndex x = side->Next; x > end; x--) {
-    side->Lines[count] = x;
-    count = (SortCount)(count + (OrderAgainstBlockPivot<Form>(pivot, x) < 0));
+    lines[count] = x;
+    count = (SortCount)(count + StopsAt<Form, false>(local, x));
   }
   side->Count = count;
   side->Taken = 0;

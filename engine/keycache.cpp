@@ -8,7 +8,6 @@
 #include <assert.h>
 #include <string.h>
 
-#include "keyshape.h"
 #include "keyslices.h"
 #include "linecompare.h"
 #include "tabexpansion.h"
@@ -107,20 +106,6 @@ static void NoteIncomparableValues(SortRun *run, const KeySpec *key, const doubl
   for (SortCount i = 0; i < run->LineCount; i++) {
     if (values[i] != values[i]) run->KeyCacheHasIncomparable = 1;
   }
-}
-
-KeyForm KeyFormOf(const KeySpec *key, const double *values) {
-  if (!KeyIsActive(key)) return values != NULL ? FORM_OFF_VALUES : FORM_OFF;
-  if (key->Numeric) return key->Ascending ? FORM_NUMBER_UP : FORM_NUMBER_DOWN;
-  return key->Ascending ? FORM_TEXT_UP : FORM_TEXT_DOWN;
-}
-
-LineSteps ShapedSteps(KeyShape shape) {
-  return WithKeyShape(shape, [](auto form1, auto form2) {
-    LineSteps steps = {CompareShaped<decltype(form1)::Value, decltype(form2)::Value>,
-                       SwapShaped<decltype(form1)::Value, decltype(form2)::Value>};
-    return steps;
-  });
 }
 
 SortFlag BuildKeyCache(SortRun *run) {

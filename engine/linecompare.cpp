@@ -4,7 +4,7 @@
 // NumericKeyArray; the exchange moving the NumericKeyArray entries along with
 // their lines. CompareLines and SwapLines (inline, in linecompare.h) are the
 // rule over the SortState; a run without the key cache takes the same rule
-// over its own lines. The cached forms (keyshape.h) give the same answers
+// over its own lines. The cached forms (linecompare.h) give the same answers
 // faster.
 #include "linecompare.h"
 
@@ -82,6 +82,20 @@ void PointRunAt(SortRun *run, SortStateRecord *state) {
   run->Keys.Values1 = state->Key1.Numeric ? state->NumericKeys1 : NULL;
   run->Keys.Values2 = state->Key2.Numeric ? state->NumericKeys2 : NULL;
   run->Steps = ExtractingSteps();
+}
+
+KeyForm KeyFormOf(const KeySpec *key, const double *values) {
+  if (!KeyIsActive(key)) return values != NULL ? FORM_OFF_VALUES : FORM_OFF;
+  if (key->Numeric) return key->Ascending ? FORM_NUMBER_UP : FORM_NUMBER_DOWN;
+  return key->Ascending ? FORM_TEXT_UP : FORM_TEXT_DOWN;
+}
+
+LineSteps ShapedSteps(KeyShape shape) {
+  return WithKeyShape(shape, [](auto form1, auto form2) {
+    LineSteps steps = {CompareShaped<decltype(form1)::Value, decltype(form2)::Value>,
+                       SwapShaped<decltype(form1)::Value, decltype(form2)::Value>};
+    return steps;
+  });
 }
 
 LineSteps ExtractingSteps(void) {

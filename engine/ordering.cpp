@@ -10,7 +10,7 @@
 // stack and passes it down. It describes every line's text keys once in the key cache
 // (keycache.cpp), so that the quicksort's comparisons compare slices of the
 // lines and extract nothing, each partition loop bound to the keys' shape
-// (keyshape.h); ranges already in order or in strictly
+// (linecompare.h); ranges already in order or in strictly
 // decreasing order are finished in linear time (predictableranges.cpp), and a
 // range whose partitions keep scanning lines for few passes is ranked once,
 // so that each of its partitions costs time in its passes rather than its
@@ -29,7 +29,6 @@
 #include "../host/hostapi.h"
 #include "blockpartition.h"
 #include "keycache.h"
-#include "keyshape.h"
 #include "linecompare.h"
 #include "predictableranges.h"
 #include "rankedranges.h"

@@ -48,7 +48,7 @@ struct CachedKeys {
 };
 
 // How one key of a run compares and moves with its line, chosen once when
-// the key cache is built (keyshape.h): off (with or without a
+// the key cache is built (linecompare.h): off (with or without a
 // NumericKeyArray that moves with the lines all the same), or a text or a
 // numeric key in either direction.
 enum KeyForm {
