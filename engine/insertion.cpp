@@ -19,23 +19,25 @@
 // Asks for the text of LineTable entry k, if there is one, to be brought
 // into the caches. Sorted texts lie scattered over the host's memory, and
 // the host reads each one as it is written.
-static void LookAhead(uint32_t k) {
-  if (k < SortState.LineCount) PrefetchTextStart(SortState.LineTable[k]);
+static void LookAhead(const SortStateRecord *state, uint32_t k) {
+  if (k < state->LineCount) PrefetchTextStart(state->LineTable[k]);
 }
 
 // Returns nonzero when the range is a column block, whose texts go back at
 // their column without line ends.
-static SortFlag RangeIsColumnBlock(void) { return SortState.Selection.Type == SELECTION_COLUMN_BLOCK; }
+static SortFlag RangeIsColumnBlock(const SortStateRecord *state) {
+  return state->Selection.Type == SELECTION_COLUMN_BLOCK;
+}
 
 // Writes LineTable entry i to line firstLine + i, a column block's at column
 // startColumn, whole lines each followed by the buffer's line end.
-static void WriteSortedLines(HostLong firstLine, HostLong startColumn) {
-  SortFlag block = RangeIsColumnBlock();
-  for (SortCount i = 0; i < SortState.LineCount; i++) {
+static void WriteSortedLines(const SortStateRecord *state, HostLong firstLine, HostLong startColumn) {
+  SortFlag block = RangeIsColumnBlock(state);
+  for (SortCount i = 0; i < state->LineCount; i++) {
     HostLong line = HostLongAdd(firstLine, i);
-    LookAhead((uint32_t)i + LOOK_AHEAD_LINES);
+    LookAhead(state, (uint32_t)i + LOOK_AHEAD_LINES);
     if (block) HostGotoPosition(line, startColumn);
-    HostInsertText(SortState.LineTable[i]);
+    HostInsertText(state->LineTable[i]);
     // The host is asked afresh for every line.
     if (!block) HostInsertText(HostLineEndIsNewline() ? "\n" : "\r\n");
     if (i % INSERT_PROGRESS_INTERVAL == INSERT_PROGRESS_INTERVAL - 1) {
@@ -49,10 +51,10 @@ void ReplaceRangeWithSortedLines(void) {
   HostBulkBegin();
   HostDeleteSelection();
   HostLong firstLine = SortState.Selection.FirstLine;
-  HostLong startColumn = RangeIsColumnBlock() ? SortState.Selection.FirstColumn : 1;
+  HostLong startColumn = RangeIsColumnBlock(&SortState) ? SortState.Selection.FirstColumn : 1;
   HostShowMessage("Preparing for Insertion...");
   HostGotoPosition(firstLine, startColumn);
-  WriteSortedLines(firstLine, startColumn);
+  WriteSortedLines(&SortState, firstLine, startColumn);
   HostBulkEnd();
 }
 
@@ -85,7 +87,7 @@ void WriteSortedLinesToNewBuffer(void) {
   HostBulkBegin();
   HostShowMessage("Preparing for Insertion...");
   HostGotoPosition(1, 1);
-  WriteSortedLines(1, 1);
+  WriteSortedLines(&SortState, 1, 1);
   HostBulkEnd();
   SelectWholeBuffer(SortState.Selection.Type);
   ShowResults(buffer, window);

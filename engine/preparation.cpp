@@ -23,22 +23,22 @@ static void ChooseRange(const SortOptions *options) {
 // the 16-bit profile, 65,536 or more) is refused as one too big for memory,
 // before anything is read: a wrapped count would capture, and then write
 // back, only part of it.
-static SortFlag AllocateLineTable(void) {
-  const SelectionRecord *range = &SortState.Selection;
+static SortFlag AllocateLineTable(SortStateRecord *state) {
+  const SelectionRecord *range = &state->Selection;
   uint32_t lines = HostLongSpan(range->FirstLine, range->LastLine);
-  SortState.LineCount = TO_SORT_COUNT(lines);
-  if (SortState.LineCount == lines)
-    SortState.LineTable = (const char **)HostAlloc(SortState.LineCount, sizeof(const char *));
-  if (SortState.LineTable != NULL) return 1;
-  SortState.LineCount = 0;
+  state->LineCount = TO_SORT_COUNT(lines);
+  if (state->LineCount == lines)
+    state->LineTable = (const char **)HostAlloc(state->LineCount, sizeof(const char *));
+  if (state->LineTable != NULL) return 1;
+  state->LineCount = 0;
   ShowSortMessage("This feature is not yet implemented! (sort data exceeds memory)");
   return 0;
 }
 
 // Takes both keys' columns and flags from the options.
-static void TakeKeys(const SortOptions *options) {
-  SortState.Key1 = options->Key1;
-  SortState.Key2 = options->Key2;
+static void TakeKeys(SortStateRecord *state, const SortOptions *options) {
+  state->Key1 = options->Key1;
+  state->Key2 = options->Key2;
 }
 
 // Orders a key's columns and keeps it within one column more than the range
@@ -55,23 +55,23 @@ static void NormaliseKey(KeySpec *key, SortCount width) {
 
 // Builds the tab and numeric tables the settings ask for. Returns nonzero on
 // success; 0 after the builder's message and its own.
-static SortFlag BuildKeyTables(void) {
-  if (SortState.ExpandTabs && !BuildTabWidthTable()) {
+static SortFlag BuildKeyTables(SortStateRecord *state) {
+  if (state->ExpandTabs && !BuildTabWidthTable()) {
     ShowSortMessage("Error occurred expanding tabs, try turning this feature off...");
     return 0;
   }
-  if (SortState.Key1.Numeric) {
-    SortState.NumericKeys1 = BuildNumericKeyArray(SortState.Key1.BeginColumn, SortState.Key1.EndColumn);
-    if (SortState.NumericKeys1 == NULL) {
+  if (state->Key1.Numeric) {
+    state->NumericKeys1 = BuildNumericKeyArray(state->Key1.BeginColumn, state->Key1.EndColumn);
+    if (state->NumericKeys1 == NULL) {
       ShowSortMessage("Out of memory creating numeric array for key 1, try turning this feature off...");
       return 0;
     }
   }
   // Key 2 gets its array even when it is switched off; the ordering then
   // never reads it.
-  if (SortState.Key2.Numeric) {
-    SortState.NumericKeys2 = BuildNumericKeyArray(SortState.Key2.BeginColumn, SortState.Key2.EndColumn);
-    if (SortState.NumericKeys2 == NULL) {
+  if (state->Key2.Numeric) {
+    state->NumericKeys2 = BuildNumericKeyArray(state->Key2.BeginColumn, state->Key2.EndColumn);
+    if (state->NumericKeys2 == NULL) {
       ShowSortMessage("Out of memory creating numeric array for key 2, try turning this feature off...");
       return 0;
     }
@@ -84,13 +84,13 @@ SortFlag PrepareSort(const SortOptions *options) {
   HostPrepareSelection();
   HostGetSelection(&SortState.Selection, 1);
   ReleaseSortState();
-  if (!AllocateLineTable()) return 0;
+  if (!AllocateLineTable(&SortState)) return 0;
   CaptureLines();
-  TakeKeys(options);
+  TakeKeys(&SortState, options);
   const SelectionRecord *range = &SortState.Selection;
   SortCount width = TO_SORT_COUNT(HostLongSpan(range->FirstColumn, range->LastColumn));
   NormaliseKey(&SortState.Key1, width);
   NormaliseKey(&SortState.Key2, width);
   SortState.ExpandTabs = options->ExpandTabs;
-  return BuildKeyTables();
+  return BuildKeyTables(&SortState);
 }

@@ -13,15 +13,15 @@ SortStateRecord SortState;
 
 // Returns the column each line of the range is read from: the block's first
 // column for a column block, column 1 for whole lines.
-static HostLong CaptureStartColumn(void) {
-  if (SortState.Selection.Type == SELECTION_COLUMN_BLOCK) return SortState.Selection.FirstColumn;
+static HostLong CaptureStartColumn(const SortStateRecord *state) {
+  if (state->Selection.Type == SELECTION_COLUMN_BLOCK) return state->Selection.FirstColumn;
   return 1;
 }
 
 void CaptureLines(void) {
   HostBulkBegin();
   HostLong width = (HostLong)HostLongSpan(SortState.Selection.FirstColumn, SortState.Selection.LastColumn);
-  HostLong startColumn = CaptureStartColumn();
+  HostLong startColumn = CaptureStartColumn(&SortState);
   HostShowMessage("Preparing for Sort...");
   for (SortCount i = 0; i < SortState.LineCount; i++) {
     HostLong line = HostLongAdd(SortState.Selection.FirstLine, i);

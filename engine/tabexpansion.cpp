@@ -23,17 +23,17 @@ static HostLong TabWidthAtColumn(HostLong column) {
 
 // Returns the host column of the 0-based output position `position` of a
 // captured text, counted from the Selection's FirstColumn.
-static HostLong ColumnOfPosition(SortCount position) {
-  return HostLongAdd(SortState.Selection.FirstColumn, position);
+static HostLong ColumnOfPosition(const SortStateRecord *state, SortCount position) {
+  return HostLongAdd(state->Selection.FirstColumn, position);
 }
 
 // Fills entries 1 to length of table with the host's tab widths; entry i
 // serves output position i - 1. Returns nonzero when every width fits; 0
 // after showing the message for the first one over 255, with the entries
 // before it filled.
-static SortFlag FillTabWidthTable(uint8_t *table, SortCount length) {
+static SortFlag FillTabWidthTable(const SortStateRecord *state, uint8_t *table, SortCount length) {
   for (SortCount position = 0; position < length; position++) {
-    HostLong width = TabWidthAtColumn(ColumnOfPosition(position));
+    HostLong width = TabWidthAtColumn(ColumnOfPosition(state, position));
     if (width > TAB_WIDTH_LIMIT) {
       ShowSortMessage(
           "Sort only supports tab offsets smaller than 255 columns, tabs must be in smaller increments");
@@ -47,13 +47,13 @@ static SortFlag FillTabWidthTable(uint8_t *table, SortCount length) {
 // Asks the host for the tab widths of the output positions from length up to
 // the last one the work buffer holds, into the SortState's OverflowTabWidths. Nothing is asked
 // when length is 0: every captured text is then empty and holds no tab.
-static void FillOverflowTabWidths(SortCount length) {
+static void FillOverflowTabWidths(SortStateRecord *state, SortCount length) {
   if (length == 0) return;
   for (SortCount position = length; position < KEY_EXPANSION_BUFFER_SIZE; position++) {
-    HostLong width = TabWidthAtColumn(ColumnOfPosition(position));
+    HostLong width = TabWidthAtColumn(ColumnOfPosition(state, position));
     if (width < 0) width = 0;
     if (width > KEY_EXPANSION_BUFFER_SIZE) width = KEY_EXPANSION_BUFFER_SIZE;
-    SortState.OverflowTabWidths[position] = (SortCount)width;
+    state->OverflowTabWidths[position] = (SortCount)width;
   }
 }
 
@@ -75,8 +75,8 @@ SortFlag BuildTabWidthTable(void) {
     return 0;
   }
   SortState.TabWidthTableLength = length;
-  if (!FillTabWidthTable(SortState.TabWidthTable, length)) return 0;
-  FillOverflowTabWidths(length);
+  if (!FillTabWidthTable(&SortState, SortState.TabWidthTable, length)) return 0;
+  FillOverflowTabWidths(&SortState, length);
   return 1;
 }
 
