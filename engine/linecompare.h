@@ -184,14 +184,25 @@ static inline void FormExchange(KeySlice *slices, double *values, SortIndex i, S
   }
 }
 
-// CompareLines of entries a and b from the cache, for keys of forms Form1
-// and Form2.
+// CompareLines of two different entries a and b from the cache, for keys
+// of forms Form1 and Form2: what the partition loops compare, which never
+// compare a line with itself.
 template <int Form1, int Form2>
-static inline int CompareShaped(const SortRun *run, SortIndex a, SortIndex b) {
+static inline int OrderShaped(const SortRun *run, SortIndex a, SortIndex b) {
   const CachedKeys *keys = &run->Keys;
   int order = FormOrder<Form1>(keys->Slices1, keys->Values1, a, b);
   if (FormIsOff(Form2) || order != 0) return order;
   return FormOrder<Form2>(keys->Slices2, keys->Values2, a, b);
+}
+
+// CompareLines of entries a and b from the cache, for keys of forms Form1
+// and Form2. A line's keys equal themselves, null keys and NaN values
+// included: the shortcuts compare a line with itself, and a long key text
+// would otherwise be read to its end.
+template <int Form1, int Form2>
+static inline int CompareShaped(const SortRun *run, SortIndex a, SortIndex b) {
+  if (a == b) return 0;
+  return OrderShaped<Form1, Form2>(run, a, b);
 }
 
 // SwapLines of entries i and j with the cache's slices, for keys of forms

@@ -48,8 +48,8 @@ static SortIndex PartitionShaped(const SortRun *run, SortIndex low, SortIndex hi
   SortIndex i = low;
   SortIndex j = high;
   while (j > i) {
-    while (i < j && !(CompareShaped<Form1, Form2>(run, i, high) > 0)) i++;
-    while (j > i && (j == high || CompareShaped<Form1, Form2>(run, j, high) >= 0)) j--;
+    while (i < j && !(OrderShaped<Form1, Form2>(run, i, high) > 0)) i++;
+    while (j > i && (j == high || OrderShaped<Form1, Form2>(run, j, high) >= 0)) j--;
     if (j > i) SwapShaped<Form1, Form2>(run, i, j);
     TickBusyCursor();
     (*passes)++;
