@@ -63,37 +63,42 @@ static SortFlag IsComparable(const SortRun *run, SortIndex x) {
   return !run->KeyCacheHasIncomparable || LineHasEveryKey(&run->Keys, x);
 }
 
-// Returns the order of lines a and b as the run's steps give it. The
-// shortcuts run only while the key cache is held and no range is ranked, so
-// those steps are the cached ones (CachedSteps); called directly rather than
-// through the run's pointer, the comparison is inlined into the scans below,
-// which visit every line of a range in order.
-static inline int CompareInRange(const SortRun *run, SortIndex a, SortIndex b) {
+// Returns nonzero when lines first to last are comparable and each is not
+// greater than the next (`descending` clear), or each is greater than the
+// next (`descending` set), for keys of forms Form1 and Form2. Whether each
+// line is comparable is asked only when the cache holds a line that is not.
+// The shortcuts run only while the key cache is held and no range is
+// ranked, so the comparison is the cached one, bound to the keys' shape and
+// inlined into the scan, which visits every line of a range in order.
+template <int Form1, int Form2>
+static SortFlag RunsInOrderShaped(const SortRun *run, SortIndex first, SortIndex last, SortFlag descending) {
+  SortFlag askEach = run->KeyCacheHasIncomparable;
+  for (SortIndex x = first; x < last; x++) {
+    if (askEach && !IsComparable(run, (SortIndex)(x + 1))) return 0;
+    int order = OrderShaped<Form1, Form2>(run, x, (SortIndex)(x + 1));
+    if (descending ? order <= 0 : order > 0) return 0;
+  }
+  return IsComparable(run, first);
+}
+
+// RunsInOrderShaped for the run's shape.
+static SortFlag RunsInOrder(const SortRun *run, SortIndex first, SortIndex last, SortFlag descending) {
   assert(run->KeyCacheHeld);
-  return CompareCachedLines(run, a, b);
+  return WithKeyShape(run->Shape, [&](auto form1, auto form2) {
+    return RunsInOrderShaped<decltype(form1)::Value, decltype(form2)::Value>(run, first, last, descending);
+  });
 }
 
 // Returns nonzero when lines first to last are comparable and each is not
-// greater than the next. Whether each line is comparable is asked only when
-// the cache holds a line that is not.
+// greater than the next.
 static SortFlag NeverDescends(const SortRun *run, SortIndex first, SortIndex last) {
-  SortFlag askEach = run->KeyCacheHasIncomparable;
-  for (SortIndex x = first; x < last; x++) {
-    if (askEach && !IsComparable(run, (SortIndex)(x + 1))) return 0;
-    if (CompareInRange(run, x, (SortIndex)(x + 1)) > 0) return 0;
-  }
-  return IsComparable(run, first);
+  return RunsInOrder(run, first, last, 0);
 }
 
 // Returns nonzero when lines first to last are comparable and each is
-// greater than the next, asking as NeverDescends does.
+// greater than the next.
 static SortFlag StrictlyDescends(const SortRun *run, SortIndex first, SortIndex last) {
-  SortFlag askEach = run->KeyCacheHasIncomparable;
-  for (SortIndex x = first; x < last; x++) {
-    if (askEach && !IsComparable(run, (SortIndex)(x + 1))) return 0;
-    if (CompareInRange(run, x, (SortIndex)(x + 1)) <= 0) return 0;
-  }
-  return IsComparable(run, first);
+  return RunsInOrder(run, first, last, 1);
 }
 
 // Returns where the partition of low to high puts the pivot line at high
