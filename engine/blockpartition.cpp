@@ -1,6 +1,6 @@
 // The quicksort's partition in blocks.
 //
-// It reproduces the partition as written, PartitionWith in ordering.cpp (the
+// It reproduces the partition as written, PartitionShaped in ordering.cpp (the
 // rule every accelerated partition matches exchange for exchange), which moves
 // i up past lines not greater than the pivot and j down past lines not less
 // than it, and exchanges the two lines where both stop, one pass per exchange,

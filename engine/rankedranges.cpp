@@ -17,7 +17,7 @@
 // (ranktree.cpp, with a worked example) finds both in time logarithmic in
 // the distance, and an exchange mends only the two blocks and the spans
 // above them. The passes, their exchanges and their cursor steps are exactly
-// those of the partition as written (PartitionWith in ordering.cpp): only
+// those of the partition as written (PartitionShaped in ordering.cpp): only
 // the way each inner loop finds where it stops differs.
 //
 // A line that lacks one key's text or number but has the other's compares
