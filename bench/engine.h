@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/sortstate.h"
-#include "keyspec.h"
+#include "sortkey.h"
 
 namespace bench {
 

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "keyspec.h"
+#include "sortkey.h"
 #include "zoo.h"
 
 namespace bench {

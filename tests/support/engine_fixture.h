@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/keyspec.h"
+#include "bench/sortkey.h"
 #include "dialog/dialogstate.h"
 #include "engine/sortprogress.h"
 #include "editor.h"

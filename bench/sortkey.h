@@ -1,7 +1,7 @@
 // A sort key written in one call, the one way the benchmarks' settings and
 // the unit tests' cases make their keys.
-#ifndef LINARR_BENCH_KEYSPEC_H
-#define LINARR_BENCH_KEYSPEC_H
+#ifndef LINARR_BENCH_SORTKEY_H
+#define LINARR_BENCH_SORTKEY_H
 
 #include "engine/sortstate.h"
 
