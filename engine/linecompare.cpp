@@ -84,6 +84,15 @@ void PointRunAt(SortRun *run, SortStateRecord *state) {
   run->Steps = ExtractingSteps();
 }
 
+SortFlag RunLineHasKey(const SortRun *run, SortIndex x, const KeySpec *key, const KeySlice *slices,
+                       const double *values) {
+  if (!KeyIsActive(key) || key->Numeric || slices != NULL) return CachedLineHasKey(x, key, slices, values);
+  char work[KEY_EXPANSION_BUFFER_SIZE];
+  KeySlice slice;
+  DescribeKeyText(run->Lines[x], key, &run->Tabs, work, &slice);
+  return slice.Text != NULL;
+}
+
 KeyForm KeyFormOf(const KeySpec *key, const double *values) {
   if (!KeyIsActive(key)) return values != NULL ? FORM_OFF_VALUES : FORM_OFF;
   if (key->Numeric) return key->Ascending ? FORM_NUMBER_UP : FORM_NUMBER_DOWN;

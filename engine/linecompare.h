@@ -99,6 +99,12 @@ static inline SortFlag CachedLineHasKey(SortIndex x, const KeySpec *key, const K
   return slices[x].Text != NULL;
 }
 
+// Returns nonzero when entry x of a run's lines has what key compares it
+// by (CachedLineHasKey): from slices when the key cache holds them, else
+// from its key text described afresh.
+SortFlag RunLineHasKey(const SortRun *run, SortIndex x, const KeySpec *key, const KeySlice *slices,
+                       const double *values);
+
 // The two tests every shortcut and ranking asks of a line, here alone.
 //
 // Returns nonzero when line x has every key: a key text for each active

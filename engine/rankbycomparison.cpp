@@ -1,43 +1,70 @@
 // Ranking lines by comparing them: a heapsort of the lines' offsets, in
-// place, in O(n log n) comparisons of their cached keys whatever their
-// order, then one pass along the sorted lines that gives each its span as
-// the radix sort's ranking does (rankorder.cpp). Slower than that ranking by
-// a few times, but it takes 4 bytes a line where that takes 24.
+// place, in O(n log n) comparisons of their keys whatever their order, then
+// one pass along the sorted lines that gives each its span as the radix
+// sort's ranking does (rankorder.cpp). Slower than that ranking by a few
+// times, but it takes 4 bytes a line where that takes 24. It compares the
+// cached keys, or where the run holds no key cache extracts each key text
+// as the rule's comparison does (linecompare.cpp): so a range is ranked
+// with no more room than its offsets and its spans.
 #include "rankbycomparison.h"
 
 #include <assert.h>
 #include <stdint.h>
 
+#include "keyslices.h"
 #include "linecompare.h"
 
 // The lines ranked, and where their spans go.
 struct ComparedLines {
-  const CachedKeys *Keys;
-  SortCount FirstKey;  // 1: by key 1 then key 2; 2: by key 2 alone
-  uint32_t *Offsets;   // the lines taking part, as offsets from the first
-  RankSpan *Spans;     // the result, by offset, Stride spans apart
+  CachedKeys Keys;        // their keys from the first line on; no slices when extracting
+  const char **Lines;     // the lines from the first on, when extracting; else null
+  const TabWidths *Tabs;  // how their tabs expand, when extracting
+  SortCount FirstKey;     // 1: by key 1 then key 2; 2: by key 2 alone
+  uint32_t *Offsets;      // the lines taking part, as offsets from the first
+  RankSpan *Spans;        // the result, by offset, Stride spans apart
   size_t Stride;
 };
 
 // Returns key number 1 or 2.
 static const KeySpec *KeyNumbered(const ComparedLines *lines, SortCount number) {
-  return number == 1 ? &lines->Keys->Key1 : &lines->Keys->Key2;
+  return number == 1 ? &lines->Keys.Key1 : &lines->Keys.Key2;
 }
 
-// Returns one key's ascending order of entries a and b, from the cache.
-static int CachedKeyOrder(SortIndex a, SortIndex b, const KeySpec *key, const KeySlice *slices,
-                          const double *values) {
-  if (key->Numeric) return NumberOrder(values[a], values[b]);
-  return KeySliceOrder(&slices[a], &slices[b]);
+// Returns the values of key number 1 or 2, of a numeric key.
+static const double *ValuesNumbered(const ComparedLines *lines, SortCount number) {
+  return number == 1 ? lines->Keys.Values1 : lines->Keys.Values2;
+}
+
+// Describes the text key `number` of line x into *slice: its cached slice,
+// or its key text extracted, in work when its tabs had to be expanded.
+static void DescribeLineKey(const ComparedLines *lines, SortCount number, uint32_t x, char *work,
+                            KeySlice *slice) {
+  if (lines->Lines == NULL) {
+    *slice = (number == 1 ? lines->Keys.Slices1 : lines->Keys.Slices2)[x];
+    return;
+  }
+  DescribeKeyText(lines->Lines[x], KeyNumbered(lines, number), lines->Tabs, work, slice);
 }
 
 // Returns nonzero when line x has what key `number` compares it by; always
 // for a key that is off.
 static SortFlag HasKey(const ComparedLines *lines, SortCount number, uint32_t x) {
-  const CachedKeys *keys = lines->Keys;
-  return CachedLineHasKey((SortIndex)x, KeyNumbered(lines, number),
-                          number == 1 ? keys->Slices1 : keys->Slices2,
-                          number == 1 ? keys->Values1 : keys->Values2);
+  const KeySpec *key = KeyNumbered(lines, number);
+  if (!KeyIsActive(key)) return 1;
+  if (key->Numeric) return ValuesNumbered(lines, number)[x] == ValuesNumbered(lines, number)[x];
+  char work[KEY_EXPANSION_BUFFER_SIZE];
+  KeySlice slice;
+  DescribeLineKey(lines, number, x, work, &slice);
+  return slice.Text != NULL;
+}
+
+// Returns nonzero when line x compares equal to every line: some key is
+// active, and it has no key text or number for any active key
+// (LineEqualsEveryLine, linecompare.h).
+static SortFlag EqualsEveryLine(const ComparedLines *lines, uint32_t x) {
+  SortFlag active1 = KeyIsActive(&lines->Keys.Key1);
+  SortFlag active2 = KeyIsActive(&lines->Keys.Key2);
+  return (active1 || active2) && (!active1 || !HasKey(lines, 1, x)) && (!active2 || !HasKey(lines, 2, x));
 }
 
 // Returns the order of lines a and b, both having it, by key `number` in
@@ -45,9 +72,18 @@ static SortFlag HasKey(const ComparedLines *lines, SortCount number, uint32_t x)
 static int KeyOrder(const ComparedLines *lines, SortCount number, uint32_t a, uint32_t b) {
   const KeySpec *key = KeyNumbered(lines, number);
   if (!KeyIsActive(key)) return 0;
-  const CachedKeys *keys = lines->Keys;
-  int order = CachedKeyOrder((SortIndex)a, (SortIndex)b, key, number == 1 ? keys->Slices1 : keys->Slices2,
-                             number == 1 ? keys->Values1 : keys->Values2);
+  int order;
+  if (key->Numeric) {
+    order = NumberOrder(ValuesNumbered(lines, number)[a], ValuesNumbered(lines, number)[b]);
+  } else {
+    char workA[KEY_EXPANSION_BUFFER_SIZE];
+    char workB[KEY_EXPANSION_BUFFER_SIZE];
+    KeySlice sliceA;
+    KeySlice sliceB;
+    DescribeLineKey(lines, number, a, workA, &sliceA);
+    DescribeLineKey(lines, number, b, workB, &sliceB);
+    order = KeySliceOrder(&sliceA, &sliceB);
+  }
   return key->Ascending ? order : -order;
 }
 
@@ -121,22 +157,34 @@ static void SpanSortedLines(const ComparedLines *lines, size_t listed) {
   }
 }
 
+// Ranks the count lines, their offsets taken from the settings' Allocate
+// (RankLinesByComparison).
+static SortFlag RankComparedLines(ComparedLines *lines, size_t count, const SortSettings *settings) {
+  lines->Offsets = (uint32_t *)settings->Allocate(count * sizeof(uint32_t));
+  if (lines->Offsets == NULL) return 0;
+  size_t listed = 0;
+  for (size_t x = 0; x < count; x++) {
+    if (HasKey(lines, lines->FirstKey, (uint32_t)x) && !EqualsEveryLine(lines, (uint32_t)x))
+      lines->Offsets[listed++] = (uint32_t)x;
+    else
+      SetSpan(lines, (uint32_t)x, UINT32_MAX, 0);
+  }
+  HeapSortOffsets(lines, listed);
+  SpanSortedLines(lines, listed);
+  settings->Release(lines->Offsets);
+  return 1;
+}
+
 SortFlag RankLinesByComparison(const CachedKeys *keys, size_t count, SortCount firstKey, RankSpan *spans,
                                size_t stride, const SortSettings *settings) {
   assert(count > 0 && (firstKey == 1 || firstKey == 2));
-  ComparedLines lines = {keys, firstKey, (uint32_t *)settings->Allocate(count * sizeof(uint32_t)), spans,
-                         stride};
-  if (lines.Offsets == NULL) return 0;
-  size_t listed = 0;
-  for (size_t x = 0; x < count; x++) {
-    SortIndex line = (SortIndex)x;
-    if (HasKey(&lines, firstKey, (uint32_t)x) && !LineEqualsEveryLine(keys, line))
-      lines.Offsets[listed++] = (uint32_t)x;
-    else
-      SetSpan(&lines, (uint32_t)x, UINT32_MAX, 0);
-  }
-  HeapSortOffsets(&lines, listed);
-  SpanSortedLines(&lines, listed);
-  settings->Release(lines.Offsets);
-  return 1;
+  ComparedLines lines = {*keys, NULL, NULL, firstKey, NULL, spans, stride};
+  return RankComparedLines(&lines, count, settings);
+}
+
+SortFlag RankRunLinesByComparison(const SortRun *run, SortIndex low, size_t count, SortCount firstKey,
+                                  RankSpan *spans) {
+  assert(count > 0 && (firstKey == 1 || firstKey == 2) && !run->KeyCacheHeld);
+  ComparedLines lines = {CachedKeysOf(run, low), run->Lines + low, &run->Tabs, firstKey, NULL, spans, 1};
+  return RankComparedLines(&lines, count, &run->Settings);
 }

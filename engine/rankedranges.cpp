@@ -67,6 +67,15 @@
 //
 // Without the ranks, 100,000 lines in descending pairs took about 7 s
 // instead of 25 ms, and in noisy groups with ties about 3 s instead of 14 ms.
+//
+// The ranks need no key cache: without room for one, a range is ranked by
+// comparisons that extract the keys (rankbycomparison.cpp) and its lines
+// move with the steps that extract them; once ranked, a partition compares
+// nothing but ranks. So a sort that cannot get the cache's 12 bytes a line
+// still ranks its unbalanced ranges (50,000 lines in groups of four out of
+// order took 14 s without them, 53 ms with them), and the least memory a
+// ranked range takes is its spans, the smallest tree and its offsets
+// (ranktree.h).
 #include "rankedranges.h"
 
 #include <assert.h>
@@ -74,15 +83,17 @@
 #include <stdint.h>
 
 #include "linecompare.h"
+#include "rankbycomparison.h"
 #include "rankorder.h"
 #include "ranktree.h"
 #include "sortprogress.h"
 #include "tuning.h"
 
-// Exchanges entries i and j of the ranked range with the run's cached
-// exchange, and their ranks with them, leaving the tree to be mended.
+// Exchanges entries i and j of the ranked range with the exchange in force
+// before it was ranked, and their ranks with them, leaving the tree to be
+// mended.
 static void ExchangeRankedLines(const SortRun *run, SortIndex i, SortIndex j) {
-  run->CachedSteps.Swap(run, i, j);
+  run->UnrankedSteps.Swap(run, i, j);
   ExchangeLineSpans(run, i, j);
 }
 
@@ -97,7 +108,8 @@ static void SwapRankedLines(const SortRun *run, SortIndex i, SortIndex j) {
 // Returns nonzero when line x compares equal to every line
 // (LineEqualsEveryLine), as its ranks say: it spans no rank in any channel.
 static SortFlag RanksEqualEveryLine(const SortRun *run, SortIndex x) {
-  const RankSpan *spans = LineSpans(run, x);
+  RankSpan spans[MOST_RANK_CHANNELS];
+  LineSpansOf(run, x, spans, run->RankChannels);
   for (size_t c = 0; c < run->RankChannels; c++) {
     if (spans[c].Greatest != 0) return 0;
   }
@@ -110,7 +122,8 @@ static SortFlag RanksEqualEveryLine(const SortRun *run, SortIndex x) {
 // compares with every line by key 2 alone; one that lacks key 2 compares by
 // key 1 alone, which its span in the key order channel says.
 static RankPivot PivotOf(const SortRun *run, SortIndex x) {
-  const RankSpan *spans = LineSpans(run, x);
+  RankSpan spans[MOST_RANK_CHANNELS];
+  LineSpansOf(run, x, spans, run->RankChannels);
   RankPivot pivot;
   pivot.Above[KEY_ORDER_CHANNEL] = spans[KEY_ORDER_CHANNEL].Least;
   pivot.Below[KEY_ORDER_CHANNEL] = spans[KEY_ORDER_CHANNEL].Greatest;
@@ -128,7 +141,8 @@ static RankPivot PivotOf(const SortRun *run, SortIndex x) {
 // ranked range's CompareStep.
 static int CompareRankedLines(const SortRun *run, SortIndex a, SortIndex b) {
   RankPivot pivot = PivotOf(run, b);
-  const RankSpan *spans = LineSpans(run, a);
+  RankSpan spans[MOST_RANK_CHANNELS];
+  LineSpansOf(run, a, spans, run->RankChannels);
   return SpansAbove(spans, run->RankChannels, &pivot) - SpansBelow(spans, run->RankChannels, &pivot);
 }
 
@@ -138,14 +152,13 @@ static int CompareRankedLines(const SortRun *run, SortIndex a, SortIndex b) {
 // sweep that mends the tree over the span scanned (every exchange lies
 // inside it, but for the pivot's line at high). Returns where the pivot
 // ends. Inline, so that a tree of one channel gets loops of its own.
-static inline SortIndex ScanRestIn(SortRun *run, SortIndex low, SortIndex high, SortIndex i, SortIndex j,
+static inline SortIndex ScanRestIn(SortRun *run, SortIndex high, SortIndex i, SortIndex j,
                                    const RankPivot *pivot, size_t channels) {
-  const RankSpan *spans = LineSpans(run, low);
   SortIndex first = i;
   SortIndex last = j;
   while (j > i) {
-    while (i < j && !SpansAbove(spans + (size_t)(i - low) * channels, channels, pivot)) i++;
-    while (j > i && !SpansBelow(spans + (size_t)(j - low) * channels, channels, pivot)) j--;
+    while (i < j && !LineAbove(run, i, pivot, channels)) i++;
+    while (j > i && !LineBelow(run, j, pivot, channels)) j--;
     if (j > i) ExchangeRankedLines(run, i, j);
     TickBusyCursor();
   }
@@ -156,10 +169,10 @@ static inline SortIndex ScanRestIn(SortRun *run, SortIndex low, SortIndex high, 
 }
 
 // ScanRestIn with the tree's channels.
-static SortIndex ScanRestOfPartition(SortRun *run, SortIndex low, SortIndex high, SortIndex i, SortIndex j,
+static SortIndex ScanRestOfPartition(SortRun *run, SortIndex high, SortIndex i, SortIndex j,
                                      const RankPivot *pivot) {
-  if (run->RankChannels == 1) return ScanRestIn(run, low, high, i, j, pivot, 1);
-  return ScanRestIn(run, low, high, i, j, pivot, run->RankChannels);
+  if (run->RankChannels == 1) return ScanRestIn(run, high, i, j, pivot, 1);
+  return ScanRestIn(run, high, i, j, pivot, run->RankChannels);
 }
 
 // Returns nonzero when a partition that has made `passes` ranked passes
@@ -184,7 +197,7 @@ SortIndex PartitionRankedLines(SortRun *run, SortIndex low, SortIndex high) {
   uint32_t passes = 0;
   while (j > i) {
     if (ScanningIsCheaper(run, passes, (SortCount)(j - i)))
-      return ScanRestOfPartition(run, low, high, i, j, &pivot);
+      return ScanRestOfPartition(run, high, i, j, &pivot);
     // While i < j and line i is not greater than the pivot, i moves on;
     // the pivot itself is not less than itself, so j passes it.
     i = FirstLineAbove(run, i, j, &pivot);
@@ -197,43 +210,51 @@ SortIndex PartitionRankedLines(SortRun *run, SortIndex low, SortIndex high) {
   return i;
 }
 
+// Returns nonzero when line x has what key `number` (1 or 2) compares it
+// by: from the key cache when it is held, else from its key text extracted
+// (RunLineHasKey, linecompare.h).
+static SortFlag LineHasKeyNumbered(const SortRun *run, SortIndex x, SortCount number) {
+  const CachedKeys *keys = &run->Keys;
+  if (number == 1) return RunLineHasKey(run, x, &keys->Key1, keys->Slices1, keys->Values1);
+  return RunLineHasKey(run, x, &keys->Key2, keys->Slices2, keys->Values2);
+}
+
 // Returns nonzero when some line of low to high lacks key 1 but has key 2,
 // and so compares with every line by key 2 alone: the range's tree needs
-// every channel.
+// every channel. With the key cache held, only a cache that noted such
+// lines is searched.
 static SortFlag SomeLineLacksKeyOne(const SortRun *run, SortIndex low, SortIndex high) {
   const CachedKeys *keys = &run->Keys;
-  if (!run->KeyCacheHasIncomparable || !KeyIsActive(&keys->Key1) || !KeyIsActive(&keys->Key2)) return 0;
+  if (!KeyIsActive(&keys->Key1) || !KeyIsActive(&keys->Key2)) return 0;
+  if (run->KeyCacheHeld && !run->KeyCacheHasIncomparable) return 0;
   for (SortIndex x = low; x <= high; x++) {
-    if (!CachedLineHasKey(x, &keys->Key1, keys->Slices1, keys->Values1) &&
-        CachedLineHasKey(x, &keys->Key2, keys->Slices2, keys->Values2))
-      return 1;
+    if (!LineHasKeyNumbered(run, x, 1) && LineHasKeyNumbered(run, x, 2)) return 1;
   }
   return 0;
 }
 
-// Gives each of the count lines from low its spans in the leaves: its rank
-// by key 1 and key 2 (rankorder.h) and, when the tree has every channel,
-// its key 2 rank, once among the lines without key 1 and once among all.
-// Returns nonzero; 0 when the heap has no room for the work.
-static SortFlag RankLines(SortRun *run, SortIndex low, size_t count) {
+// Gives the count lines from low, ranked from key firstKey (1 or 2), their
+// spans in spans[0] on: by the radix sort or the comparisons of
+// RankLinesFromKey (rankorder.h) over the key cache, or without one by
+// comparisons that extract the keys. Returns nonzero; 0 when the run's
+// allocator has no room for the work.
+static SortFlag RankFromKey(SortRun *run, SortIndex low, size_t count, SortCount firstKey, RankSpan *spans) {
+  if (!run->KeyCacheHeld) return RankRunLinesByComparison(run, low, count, firstKey, spans);
   const CachedKeys keys = CachedKeysOf(run, low);
-  const size_t channels = run->RankChannels;
-  RankSpan *leaves = run->RankLineSpans;
-  if (!RankLinesFromKey(&keys, count, 1, leaves + KEY_ORDER_CHANNEL, channels, &run->Settings)) return 0;
-  if (channels == 1) return 1;
-  if (!RankLinesFromKey(&keys, count, 2, leaves + KEY_TWO_CHANNEL, channels, &run->Settings)) return 0;
-  for (size_t x = 0; x < count; x++) {
-    RankSpan *spans = leaves + x * channels;
-    SortFlag hasKeyOne = spans[KEY_ORDER_CHANNEL].Greatest != 0;
-    spans[KEYLESS_CHANNEL].Least = hasKeyOne ? UINT32_MAX : spans[KEY_TWO_CHANNEL].Least;
-    spans[KEYLESS_CHANNEL].Greatest = hasKeyOne ? 0 : spans[KEY_TWO_CHANNEL].Greatest;
-  }
-  return 1;
+  return RankLinesFromKey(&keys, count, firstKey, spans, 1, &run->Settings);
+}
+
+// Gives each of the count lines from low its spans: its rank by key 1 and
+// key 2 (rankorder.h) and, when the tree has every channel, its key 2 rank
+// among all lines (its keyless channel follows from the two, ranktree.h).
+// Returns nonzero; 0 when the allocator has no room for the work.
+static SortFlag RankLines(SortRun *run, SortIndex low, size_t count) {
+  if (!RankFromKey(run, low, count, 1, run->RankLineSpans)) return 0;
+  return run->RankChannels == 1 || RankFromKey(run, low, count, 2, run->RankKeyTwoSpans);
 }
 
 SortFlag EnterRankedRange(SortRun *run, SortIndex low, SortIndex high) {
   assert(!run->RankedRangeHeld && high - low >= 2);
-  if (!run->KeyCacheHeld) return 0;
   size_t channels = SomeLineLacksKeyOne(run, low, high) ? MOST_RANK_CHANNELS : 1;
   if (!AllocateRankTree(run, low, high, channels)) return 0;
   if (!RankLines(run, low, (size_t)(high - low) + 1)) {
@@ -242,6 +263,7 @@ SortFlag EnterRankedRange(SortRun *run, SortIndex low, SortIndex high) {
   }
   BuildRankTree(run);
   run->RankedRangeHeld = 1;
+  run->UnrankedSteps = run->Steps;
   run->Steps.Compare = CompareRankedLines;
   run->Steps.Swap = SwapRankedLines;
   return 1;
@@ -250,5 +272,5 @@ SortFlag EnterRankedRange(SortRun *run, SortIndex low, SortIndex high) {
 void LeaveRankedRange(SortRun *run) {
   FreeRankTree(run);
   run->RankedRangeHeld = 0;
-  run->Steps = run->CachedSteps;
+  run->Steps = run->UnrankedSteps;
 }

@@ -12,13 +12,15 @@
 // range, with the run's steps comparing ranks. A line with no key text and
 // no number for any active key compares equal to every line and is ranked as
 // such; a line that lacks one key but has the other compares by that other
-// key alone, and is ranked so too. Returns nonzero when the range is held;
-// 0, having changed nothing, when the key cache is not held or the standard
-// heap has no room.
+// key alone, and is ranked so too. With the key cache held the ranks come
+// from the cached keys; without it, from comparisons that extract the keys,
+// and the lines move with the steps that extract them. Returns nonzero when
+// the range is held; 0, having changed nothing, when the run's allocator has
+// no room for the least form of the ranks (ranktree.h).
 SortFlag EnterRankedRange(SortRun *run, SortIndex low, SortIndex high);
 
-// Frees the ranks, and sets the run's steps back to the cached ones; safe
-// when no range is held.
+// Frees the ranks, and sets the run's steps back to those in force before
+// the range was ranked; safe when no range is held.
 void LeaveRankedRange(SortRun *run);
 
 // Partitions entries low to high of the ranked range (at least three) around

@@ -2,7 +2,7 @@
 // logarithmic in the distance it moves.
 //
 // Each line of the range has its spans (rankorder.h), in the range's order.
-// The lines fall into blocks of RANK_BLOCK_LINES, and each block is a leaf
+// The lines fall into blocks of RankBlockLines, and each block is a leaf
 // of a complete binary tree whose nodes hold the least and greatest rank of
 // the lines below them, channel by channel. A search scans the rest of its
 // own block, climbs from the next block only as far as the distance needs,
@@ -29,9 +29,16 @@
 // (rank 3) nothing lies between: the pass ends, and the pivot goes to line
 // 2, the ranks now 1 1 2 3 4.
 //
-// The blocks keep the tree small: a line's spans take 8 bytes a channel,
-// the tree 4 to 8 bytes a line and channel, where a leaf for every line
-// took 16 to 32.
+// The blocks keep the tree small: a line's spans take 8 bytes in one
+// channel and 16 in three (the keyless channel is derived, ranktree.h),
+// each channel in a block of its own; the tree over blocks of 4 lines 4 to
+// 8 bytes a line and channel, where a leaf for every line took 16 to 32.
+// Where the run's allocator refuses the tree (a heap near its end, or one
+// that hands out no block that large), it is built over blocks of 8 lines,
+// 16 and so on up to 256, where it takes less than half a byte a line in
+// three channels: a search then scans up to two blocks of that many lines
+// and an exchange mends two, a cost of the same order per pass, and nothing
+// of the sort becomes quadratic.
 #include "ranktree.h"
 
 #include <assert.h>
@@ -42,23 +49,17 @@
 // Returns the block of line x.
 static size_t BlockOf(const SortRun *run, SortIndex x) {
   assert(x >= run->RankedLow && x <= run->RankedHigh);
-  return (size_t)(x - run->RankedLow) / RANK_BLOCK_LINES;
+  return (size_t)(x - run->RankedLow) / run->RankBlockLines;
 }
 
 // Returns the first line of a block.
 static SortIndex BlockStart(const SortRun *run, size_t block) {
-  return (SortIndex)(run->RankedLow + (SortIndex)(block * RANK_BLOCK_LINES));
-}
-
-// Returns the spans of the RANK_BLOCK_LINES lines of a block, from its
-// first; those past the range's end span nothing.
-static const RankSpan *BlockSpans(const SortRun *run, size_t block) {
-  return &run->RankLineSpans[block * RANK_BLOCK_LINES * run->RankChannels];
+  return (SortIndex)(run->RankedLow + (SortIndex)(block * run->RankBlockLines));
 }
 
 // Returns the last line of a block.
 static SortIndex BlockEnd(const SortRun *run, size_t block) {
-  size_t last = (block + 1) * RANK_BLOCK_LINES - 1;
+  size_t last = (block + 1) * run->RankBlockLines - 1;
   size_t highest = (size_t)(run->RankedHigh - run->RankedLow);
   return (SortIndex)(run->RankedLow + (SortIndex)(last < highest ? last : highest));
 }
@@ -84,27 +85,41 @@ static void TakeIn(RankSpan *spans, const RankSpan *other, size_t channels) {
   }
 }
 
+// Returns the span of the key order spans of lines from to from + count.
+static inline RankSpan SpanOfLines(const RankSpan *lines, size_t count) {
+  RankSpan span = lines[0];
+  for (size_t k = 1; k < count; k++) {
+    if (lines[k].Least < span.Least) span.Least = lines[k].Least;
+    if (lines[k].Greatest > span.Greatest) span.Greatest = lines[k].Greatest;
+  }
+  return span;
+}
+
+// Returns the span of a block's lines, for a tree of one channel: a loop
+// of a fixed length for a whole block of RANK_BLOCK_LINES.
+static RankSpan BlockSpanOneChannel(const SortRun *run, size_t block) {
+  SortIndex start = BlockStart(run, block);
+  size_t count = (size_t)(BlockEnd(run, block) - start) + 1;
+  const RankSpan *lines = KeyOrderSpan(run, start);
+  if (count == RANK_BLOCK_LINES) return SpanOfLines(lines, RANK_BLOCK_LINES);
+  return SpanOfLines(lines, count);
+}
+
 // Sets the single span of node from its two children's, or of a leaf from
 // its block's lines, for a tree of one channel. Returns nonzero when it
 // changed.
 static SortFlag RespanOneChannel(const SortRun *run, size_t node) {
-  uint32_t least = UINT32_MAX;
-  uint32_t greatest = 0;
+  RankSpan span;
   if (node < run->RankLeafCount) {
-    const RankSpan *children = &run->RankTree[2 * node];
-    least = children[0].Least < children[1].Least ? children[0].Least : children[1].Least;
-    greatest = children[0].Greatest > children[1].Greatest ? children[0].Greatest : children[1].Greatest;
+    span = SpanOfLines(&run->RankTree[2 * node], 2);
+  } else if (node - run->RankLeafCount <= BlockOf(run, run->RankedHigh)) {
+    span = BlockSpanOneChannel(run, node - run->RankLeafCount);
   } else {
-    const RankSpan *lines = BlockSpans(run, node - run->RankLeafCount);
-    for (size_t k = 0; k < RANK_BLOCK_LINES; k++) {
-      if (lines[k].Least < least) least = lines[k].Least;
-      if (lines[k].Greatest > greatest) greatest = lines[k].Greatest;
-    }
+    SpanNothing(&span, 1);  // a leaf past the range's last block
   }
   RankSpan *held = &run->RankTree[node];
-  if (held->Least == least && held->Greatest == greatest) return 0;
-  held->Least = least;
-  held->Greatest = greatest;
+  if (held->Least == span.Least && held->Greatest == span.Greatest) return 0;
+  *held = span;
   return 1;
 }
 
@@ -118,9 +133,13 @@ static SortFlag Respan(const SortRun *run, size_t node) {
   if (node < run->RankLeafCount) {
     TakeIn(spans, NodeSpans(run, 2 * node), channels);
     TakeIn(spans, NodeSpans(run, 2 * node + 1), channels);
-  } else {
-    const RankSpan *lines = BlockSpans(run, node - run->RankLeafCount);
-    for (size_t k = 0; k < RANK_BLOCK_LINES; k++) TakeIn(spans, lines + k * channels, channels);
+  } else if (node - run->RankLeafCount <= BlockOf(run, run->RankedHigh)) {
+    size_t block = node - run->RankLeafCount;
+    RankSpan line[MOST_RANK_CHANNELS];
+    for (SortIndex x = BlockStart(run, block); x <= BlockEnd(run, block); x++) {
+      LineSpansOf(run, x, line, channels);
+      TakeIn(spans, line, channels);
+    }
   }
   RankSpan *held = NodeSpans(run, node);
   SortFlag changed = 0;
@@ -131,27 +150,44 @@ static SortFlag Respan(const SortRun *run, size_t node) {
   return changed;
 }
 
-SortFlag AllocateRankTree(SortRun *run, SortIndex low, SortIndex high, size_t channels) {
-  assert(channels >= 1 && channels <= MOST_RANK_CHANNELS && high >= low);
-  size_t count = (size_t)(high - low) + 1;
-  size_t blocks = (count + RANK_BLOCK_LINES - 1) / RANK_BLOCK_LINES;
+// Allocates the tree over blocks of blockLines lines of the range low to
+// high, with its channels. Returns nonzero; 0 when the allocator refuses it.
+static SortFlag AllocateTreeOver(SortRun *run, size_t count, size_t blockLines, size_t channels) {
+  size_t blocks = (count + blockLines - 1) / blockLines;
   size_t leaves = 1;
   while (leaves < blocks) leaves *= 2;
-  // Neither size, the blocks' spans or 2 * leaves nodes, may wrap around.
-  if (count > SIZE_MAX / (4 * MOST_RANK_CHANNELS * sizeof(RankSpan))) return 0;
-  run->RankLineSpans =
-      (RankSpan *)run->Settings.Allocate(blocks * RANK_BLOCK_LINES * channels * sizeof(RankSpan));
   run->RankTree = (RankSpan *)run->Settings.Allocate(2 * leaves * channels * sizeof(RankSpan));
-  if (run->RankLineSpans == NULL || run->RankTree == NULL) {
-    FreeRankTree(run);
-    return 0;
-  }
+  if (run->RankTree == NULL) return 0;
   run->RankLeafCount = leaves;
+  run->RankBlockLines = blockLines;
+  return 1;
+}
+
+SortFlag AllocateRankTree(SortRun *run, SortIndex low, SortIndex high, size_t channels) {
+  assert((channels == 1 || channels == MOST_RANK_CHANNELS) && high >= low);
+  size_t count = (size_t)(high - low) + 1;
+  // Neither size, the lines' spans or 2 * leaves nodes, may wrap around.
+  if (count > SIZE_MAX / (4 * MOST_RANK_CHANNELS * sizeof(RankSpan))) return 0;
+  run->RankLineSpans = (RankSpan *)run->Settings.Allocate(count * sizeof(RankSpan));
+  if (run->RankLineSpans == NULL) return 0;
+  if (channels > 1) {
+    run->RankKeyTwoSpans = (RankSpan *)run->Settings.Allocate(count * sizeof(RankSpan));
+    if (run->RankKeyTwoSpans == NULL) {
+      FreeRankTree(run);
+      return 0;
+    }
+  }
+  size_t blockLines = RANK_BLOCK_LINES;
+  while (!AllocateTreeOver(run, count, blockLines, channels)) {
+    if (blockLines >= RANK_BLOCK_MOST_LINES) {
+      FreeRankTree(run);
+      return 0;
+    }
+    blockLines *= 2;
+  }
   run->RankChannels = channels;
   run->RankedLow = low;
   run->RankedHigh = high;
-  for (size_t x = count; x < blocks * RANK_BLOCK_LINES; x++)
-    SpanNothing(&run->RankLineSpans[x * channels], channels);
   return 1;
 }
 
@@ -167,11 +203,14 @@ void BuildRankTree(SortRun *run) {
 
 void FreeRankTree(SortRun *run) {
   run->Settings.Release(run->RankLineSpans);
+  run->Settings.Release(run->RankKeyTwoSpans);
   run->Settings.Release(run->RankTree);
   run->RankLineSpans = NULL;
+  run->RankKeyTwoSpans = NULL;
   run->RankTree = NULL;
   run->RankLeafCount = 0;
   run->RankChannels = 0;
+  run->RankBlockLines = 0;
 }
 
 // Returns the first leaf from `from` on, before `limit`, that spans a line
@@ -235,22 +274,24 @@ static size_t LastLeafBelow(const SortRun *run, size_t from, size_t limit, const
 
 // Returns the first line from `from` to `to`, both included, above the
 // pivot; to + 1 when there is none.
-static SortIndex ScanAbove(const SortRun *run, SortIndex from, SortIndex to, const RankPivot *pivot) {
-  const size_t channels = run->RankChannels;
-  const RankSpan *spans = LineSpans(run, from);
+static inline SortIndex ScanAboveIn(const SortRun *run, SortIndex from, SortIndex to, const RankPivot *pivot,
+                                    size_t channels) {
   SortIndex x = from;
-  while (x <= to && !SpansAbove(spans, channels, pivot)) {
-    x++;
-    spans += channels;
-  }
+  while (x <= to && !LineAbove(run, x, pivot, channels)) x++;
   return x;
+}
+
+// ScanAboveIn with the tree's channels.
+static SortIndex ScanAbove(const SortRun *run, SortIndex from, SortIndex to, const RankPivot *pivot) {
+  if (run->RankChannels == 1) return ScanAboveIn(run, from, to, pivot, 1);
+  return ScanAboveIn(run, from, to, pivot, run->RankChannels);
 }
 
 // Returns the last line from `from` back to `to`, both included, below the
 // pivot; to - 1 when there is none.
 static SortIndex ScanBelow(const SortRun *run, SortIndex from, SortIndex to, const RankPivot *pivot) {
   SortIndex x = from;
-  while (x >= to && !SpansBelow(LineSpans(run, x), run->RankChannels, pivot)) x--;
+  while (x >= to && !LineBelow(run, x, pivot, run->RankChannels)) x--;
   return x;
 }
 
@@ -287,14 +328,18 @@ SortIndex LastLineBelow(const SortRun *run, SortIndex j, SortIndex i, const Rank
   return ScanBelow(run, BlockEnd(run, found), start, pivot);
 }
 
+// Exchanges entries i and j of an array of spans.
+static void ExchangeSpans(RankSpan *spans, size_t i, size_t j) {
+  RankSpan span = spans[i];
+  spans[i] = spans[j];
+  spans[j] = span;
+}
+
 void ExchangeLineSpans(const SortRun *run, SortIndex i, SortIndex j) {
-  RankSpan *a = LineSpans(run, i);
-  RankSpan *b = LineSpans(run, j);
-  for (size_t c = 0; c < run->RankChannels; c++) {
-    RankSpan span = a[c];
-    a[c] = b[c];
-    b[c] = span;
-  }
+  size_t a = (size_t)(i - run->RankedLow);
+  size_t b = (size_t)(j - run->RankedLow);
+  ExchangeSpans(run->RankLineSpans, a, b);
+  if (run->RankKeyTwoSpans != NULL) ExchangeSpans(run->RankKeyTwoSpans, a, b);
 }
 
 void MendBlockOf(const SortRun *run, SortIndex x) {
@@ -308,15 +353,8 @@ void MendBlockOf(const SortRun *run, SortIndex x) {
 // MendLines without a call for each node.
 static void MendOneChannel(const SortRun *run, size_t first, size_t last) {
   RankSpan *tree = run->RankTree;
-  for (size_t block = first; block <= last; block++) {
-    const RankSpan *lines = BlockSpans(run, block);
-    RankSpan span = lines[0];
-    for (size_t k = 1; k < RANK_BLOCK_LINES; k++) {
-      if (lines[k].Least < span.Least) span.Least = lines[k].Least;
-      if (lines[k].Greatest > span.Greatest) span.Greatest = lines[k].Greatest;
-    }
-    tree[run->RankLeafCount + block] = span;
-  }
+  for (size_t block = first; block <= last; block++)
+    tree[run->RankLeafCount + block] = BlockSpanOneChannel(run, block);
   for (size_t from = (run->RankLeafCount + first) / 2, to = (run->RankLeafCount + last) / 2; from >= 1;
        from /= 2, to /= 2) {
     for (size_t node = from; node <= to; node++) {

@@ -1,8 +1,8 @@
 // The rank tree of a ranked range (rankedranges.h): the spans of every line
 // of the range (rankorder.h), and a tree of the least and greatest rank of
-// every run of blocks of RANK_BLOCK_LINES lines, so that the first line
-// above a pivot, or the last below it, is found in time logarithmic in the
-// distance. Held in the SortRun (sortrun.h).
+// every run of blocks of lines, so that the first line above a pivot, or the
+// last below it, is found in time logarithmic in the distance. Held in the
+// SortRun (sortrun.h).
 #ifndef LINARR_ENGINE_RANKTREE_H
 #define LINARR_ENGINE_RANKTREE_H
 
@@ -12,9 +12,10 @@
 #include "../host/widths.h"
 #include "sortrun.h"
 
-// The spans each line and each node holds, its channels. A range whose
-// lines all have key 1 (or that has no line lacking key 1 but having key 2)
-// needs only the first.
+// The spans each node holds, its channels. A range whose lines all have
+// key 1 (or that has no line lacking key 1 but having key 2) needs only the
+// first. A line keeps the first and the third; its keyless channel is its
+// key 2 ranks when it has no rank in the first, and nothing otherwise.
 enum RankChannel {
   KEY_ORDER_CHANNEL,  // ranks by key 1 then key 2 of the lines with key 1 (rankorder.h)
   KEYLESS_CHANNEL,    // key 2 ranks of the lines without key 1
@@ -50,14 +51,49 @@ static inline SortFlag SpansBelow(const RankSpan *spans, size_t channels, const 
   return 0;
 }
 
-// Returns the spans of line x of the ranked range, RankChannels of them.
-static inline RankSpan *LineSpans(const SortRun *run, SortIndex x) {
-  return &run->RankLineSpans[(size_t)(x - run->RankedLow) * run->RankChannels];
+// Returns the key order span of line x of the ranked range.
+static inline RankSpan *KeyOrderSpan(const SortRun *run, SortIndex x) {
+  return &run->RankLineSpans[x - run->RankedLow];
+}
+
+// Sets spans to the spans of line x in the range's RankChannels channels:
+// its key order span, and in a range of three its key 2 ranks, once in the
+// keyless channel when it has no key order rank (it lacks key 1) and once
+// in the key 2 channel.
+static inline void LineSpansOf(const SortRun *run, SortIndex x, RankSpan *spans, size_t channels) {
+  spans[KEY_ORDER_CHANNEL] = *KeyOrderSpan(run, x);
+  if (channels == 1) return;
+  const RankSpan keyTwo = run->RankKeyTwoSpans[x - run->RankedLow];
+  SortFlag hasKeyOne = spans[KEY_ORDER_CHANNEL].Greatest != 0;
+  spans[KEYLESS_CHANNEL].Least = hasKeyOne ? UINT32_MAX : keyTwo.Least;
+  spans[KEYLESS_CHANNEL].Greatest = hasKeyOne ? 0 : keyTwo.Greatest;
+  spans[KEY_TWO_CHANNEL] = keyTwo;
+}
+
+// Returns nonzero when line x is greater than the pivot, in a range of
+// `channels` channels. Inline, so that a range of one channel gets loops of
+// its own.
+static inline SortFlag LineAbove(const SortRun *run, SortIndex x, const RankPivot *pivot, size_t channels) {
+  if (channels == 1) return KeyOrderSpan(run, x)->Greatest > pivot->Above[KEY_ORDER_CHANNEL];
+  RankSpan spans[MOST_RANK_CHANNELS];
+  LineSpansOf(run, x, spans, channels);
+  return SpansAbove(spans, channels, pivot);
+}
+
+// Returns nonzero when line x is less than the pivot (LineAbove).
+static inline SortFlag LineBelow(const SortRun *run, SortIndex x, const RankPivot *pivot, size_t channels) {
+  if (channels == 1) return KeyOrderSpan(run, x)->Least < pivot->Below[KEY_ORDER_CHANNEL];
+  RankSpan spans[MOST_RANK_CHANNELS];
+  LineSpansOf(run, x, spans, channels);
+  return SpansBelow(spans, channels, pivot);
 }
 
 // Allocates the line spans and the tree of lines low to high with the
-// channels given, and sets the run's range to them. Returns nonzero; 0, with
-// nothing held, when the standard heap has no room.
+// channels given, and sets the run's range to them: a tree over blocks of
+// RANK_BLOCK_LINES lines, or where the run's allocator refuses it, over
+// blocks of twice as many, and so on up to RANK_BLOCK_MOST_LINES (tuning.h).
+// Returns nonzero; 0, with nothing held, when the allocator has no room for
+// the spans or for the smallest tree.
 SortFlag AllocateRankTree(SortRun *run, SortIndex low, SortIndex high, size_t channels);
 
 // Sets every node of the tree from the line spans, once they are ranked.

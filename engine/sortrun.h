@@ -98,6 +98,10 @@ struct SortRun {
   LineSteps Steps;        // the comparison and exchange of the lines' present form
   KeyShape Shape;         // the keys' forms, while the key cache is held
   LineSteps CachedSteps;  // the steps bound to Shape, while the key cache is held
+  // The steps in force when the ranked range was entered (the cached ones,
+  // or those that extract the keys when no key cache is held): they move its
+  // lines, and are the run's steps again when it is left.
+  LineSteps UnrankedSteps;
   // One byte per line for the shortcuts over ranges of known shape to mark
   // lines with (predictableranges.cpp); its bytes mean something only to the
   // shortcut that has just set them.
@@ -108,15 +112,19 @@ struct SortRun {
   // block point to the block before it.
   char *KeyTextBlock;
   size_t KeyTextBlockUsed;  // bytes of KeyTextBlock already used, its link included
-  // The ranked range (rankedranges.h): the spans of its lines, RankChannels
-  // a line (1, or 3 when some line of the range lacks key 1 but has key 2);
-  // the rank tree over its blocks of lines, with RankLeafCount leaves (a
-  // power of two; ranktree.h); the range it holds, both ends included; and
-  // whether it is held.
+  // The ranked range (rankedranges.h): the spans of its lines in the key
+  // order channel, one a line, and their key 2 ranks when the range has
+  // RankChannels 3 (some line lacks key 1 but has key 2; null otherwise),
+  // the third channel derived from those two (ranktree.h); the rank tree
+  // over its blocks of RankBlockLines lines, with RankLeafCount leaves (a
+  // power of two) of RankChannels spans each; the range it holds, both ends
+  // included; and whether it is held.
   RankSpan *RankLineSpans;
+  RankSpan *RankKeyTwoSpans;
   RankSpan *RankTree;
   size_t RankLeafCount;
   size_t RankChannels;
+  size_t RankBlockLines;
   SortIndex RankedLow;
   SortIndex RankedHigh;
   SortFlag RankedRangeHeld;

@@ -29,6 +29,10 @@
 // took 16 to 32 (ranktree.cpp). Blocks of 16 lines made the ranked shapes
 // of the zoo a third slower, of 8 a sixth; of 4 about a tenth.
 #define RANK_BLOCK_LINES 4
+// The largest block of lines a rank tree is built over when the run's
+// allocator refuses smaller ones: its tree takes less than half a byte a
+// line in three channels, and a search scans at most two such blocks.
+#define RANK_BLOCK_MOST_LINES 256
 
 // The shortest range partitioned in blocks: below it the blocks' setup costs
 // more than it saves (blockpartition.cpp).
