@@ -1,28 +1,31 @@
-// Ranking lines by comparing them: a heapsort of the lines' offsets, in
-// place, in O(n log n) comparisons of their keys whatever their order, then
-// one pass along the sorted lines that gives each its span as the radix
-// sort's ranking does (rankorder.cpp). Slower than that ranking by a few
-// times, but it takes 4 bytes a line where that takes 24. It compares the
-// cached keys, or where the run holds no key cache extracts each key text
-// as the rule's comparison does (linecompare.cpp): so a range is ranked
-// with no more room than its offsets and its spans.
+// Ranking lines by comparing them: a merge sort of the lines' offsets (or,
+// without room for a second array of them, a heapsort in place) in
+// O(n log n) comparisons of their keys whatever their order, and about n for
+// lines nearly in order, then one pass along the sorted lines that gives
+// each its span as the radix sort's ranking does (rankorder.cpp). Slower
+// than that ranking by a few times, but it takes 4 to 8 bytes a line where
+// that takes 24. It compares the cached keys, or where the run holds no key
+// cache extracts each key text as the rule's comparison does
+// (linecompare.cpp): so a range is ranked with no more room than its
+// offsets and its spans.
 #include "rankbycomparison.h"
 
 #include <assert.h>
 #include <stdint.h>
+#include <string.h>
 
 #include "keyslices.h"
 #include "linecompare.h"
+#include "tuning.h"
 
 // The lines ranked, and where their spans go.
 struct ComparedLines {
-  CachedKeys Keys;        // their keys from the first line on; no slices when extracting
-  const char **Lines;     // the lines from the first on, when extracting; else null
-  const TabWidths *Tabs;  // how their tabs expand, when extracting
-  SortCount FirstKey;     // 1: by key 1 then key 2; 2: by key 2 alone
-  uint32_t *Offsets;      // the lines taking part, as offsets from the first
-  RankSpan *Spans;        // the result, by offset, Stride spans apart
-  size_t Stride;
+  CachedKeys Keys;           // their keys from the first line on; no slices when extracting
+  const char **Lines;        // the lines from the first on, when extracting; else null
+  const TabWidths *Tabs;     // how their tabs expand, when extracting
+  SortCount FirstKey;        // 1: by key 1 then key 2; 2: by key 2 alone
+  uint32_t *Offsets;         // the lines taking part, as offsets from the first
+  const RankColumns *Spans;  // the result, by offset
 };
 
 // Returns key number 1 or 2.
@@ -128,11 +131,44 @@ static void HeapSortOffsets(const ComparedLines *lines, size_t count) {
   }
 }
 
+// Sorts offsets begin to end in the ranking's order by insertion: for the
+// short runs of the merge sort.
+static void InsertionSortOffsets(const ComparedLines *lines, uint32_t *offsets, size_t begin, size_t end) {
+  for (size_t k = begin + 1; k < end; k++) {
+    uint32_t offset = offsets[k];
+    size_t to = k;
+    for (; to > begin && RankingOrder(lines, offsets[to - 1], offset) > 0; to--)
+      offsets[to] = offsets[to - 1];
+    offsets[to] = offset;
+  }
+}
+
+// Sorts offsets begin to end in the ranking's order by merging its halves,
+// with room for the first half in spare. Two halves already in order cost
+// one comparison, so lines nearly in order cost few more than one each.
+static void MergeSortOffsets(const ComparedLines *lines, uint32_t *spare, size_t begin, size_t end) {
+  uint32_t *offsets = lines->Offsets;
+  if (end - begin <= MERGED_RUN_LINES) {
+    InsertionSortOffsets(lines, offsets, begin, end);
+    return;
+  }
+  size_t middle = begin + (end - begin) / 2;
+  MergeSortOffsets(lines, spare, begin, middle);
+  MergeSortOffsets(lines, spare, middle, end);
+  if (RankingOrder(lines, offsets[middle - 1], offsets[middle]) <= 0) return;
+  memcpy(spare + begin, offsets + begin, (middle - begin) * sizeof(uint32_t));
+  size_t a = begin;
+  size_t b = middle;
+  size_t out = begin;
+  while (a < middle && b < end)
+    offsets[out++] = RankingOrder(lines, offsets[b], spare[a]) < 0 ? offsets[b++] : spare[a++];
+  while (a < middle) offsets[out++] = spare[a++];
+}
+
 // Sets the span of the line at offset x.
 static void SetSpan(const ComparedLines *lines, uint32_t x, uint32_t least, uint32_t greatest) {
-  RankSpan *span = &lines->Spans[(size_t)x * lines->Stride];
-  span->Least = least;
-  span->Greatest = greatest;
+  lines->Spans->Least[x] = least;
+  lines->Spans->Greatest[x] = greatest;
 }
 
 // Gives the listed lines, sorted, their spans: in each group of lines
@@ -169,22 +205,27 @@ static SortFlag RankComparedLines(ComparedLines *lines, size_t count, const Sort
     else
       SetSpan(lines, (uint32_t)x, UINT32_MAX, 0);
   }
-  HeapSortOffsets(lines, listed);
+  uint32_t *spare = (uint32_t *)settings->Allocate(count * sizeof(uint32_t));
+  if (spare != NULL)
+    MergeSortOffsets(lines, spare, 0, listed);
+  else
+    HeapSortOffsets(lines, listed);
+  settings->Release(spare);
   SpanSortedLines(lines, listed);
   settings->Release(lines->Offsets);
   return 1;
 }
 
-SortFlag RankLinesByComparison(const CachedKeys *keys, size_t count, SortCount firstKey, RankSpan *spans,
-                               size_t stride, const SortSettings *settings) {
+SortFlag RankLinesByComparison(const CachedKeys *keys, size_t count, SortCount firstKey,
+                               const RankColumns *spans, const SortSettings *settings) {
   assert(count > 0 && (firstKey == 1 || firstKey == 2));
-  ComparedLines lines = {*keys, NULL, NULL, firstKey, NULL, spans, stride};
+  ComparedLines lines = {*keys, NULL, NULL, firstKey, NULL, spans};
   return RankComparedLines(&lines, count, settings);
 }
 
 SortFlag RankRunLinesByComparison(const SortRun *run, SortIndex low, size_t count, SortCount firstKey,
-                                  RankSpan *spans) {
+                                  const RankColumns *spans) {
   assert(count > 0 && (firstKey == 1 || firstKey == 2) && !run->KeyCacheHeld);
-  ComparedLines lines = {CachedKeysOf(run, low), run->Lines + low, &run->Tabs, firstKey, NULL, spans, 1};
+  ComparedLines lines = {CachedKeysOf(run, low), run->Lines + low, &run->Tabs, firstKey, NULL, spans};
   return RankComparedLines(&lines, count, &run->Settings);
 }

@@ -234,14 +234,15 @@ static SortFlag SomeLineLacksKeyOne(const SortRun *run, SortIndex low, SortIndex
 }
 
 // Gives the count lines from low, ranked from key firstKey (1 or 2), their
-// spans in spans[0] on: by the radix sort or the comparisons of
+// spans in spans from their first entry on: by the radix sort or the comparisons of
 // RankLinesFromKey (rankorder.h) over the key cache, or without one by
 // comparisons that extract the keys. Returns nonzero; 0 when the run's
 // allocator has no room for the work.
-static SortFlag RankFromKey(SortRun *run, SortIndex low, size_t count, SortCount firstKey, RankSpan *spans) {
+static SortFlag RankFromKey(SortRun *run, SortIndex low, size_t count, SortCount firstKey,
+                            const RankColumns *spans) {
   if (!run->KeyCacheHeld) return RankRunLinesByComparison(run, low, count, firstKey, spans);
   const CachedKeys keys = CachedKeysOf(run, low);
-  return RankLinesFromKey(&keys, count, firstKey, spans, 1, &run->Settings);
+  return RankLinesFromKey(&keys, count, firstKey, spans, &run->Settings);
 }
 
 // Gives each of the count lines from low its spans: its rank by key 1 and
@@ -249,8 +250,8 @@ static SortFlag RankFromKey(SortRun *run, SortIndex low, size_t count, SortCount
 // among all lines (its keyless channel follows from the two, ranktree.h).
 // Returns nonzero; 0 when the allocator has no room for the work.
 static SortFlag RankLines(SortRun *run, SortIndex low, size_t count) {
-  if (!RankFromKey(run, low, count, 1, run->RankLineSpans)) return 0;
-  return run->RankChannels == 1 || RankFromKey(run, low, count, 2, run->RankKeyTwoSpans);
+  if (!RankFromKey(run, low, count, 1, &run->RankOrderSpans)) return 0;
+  return run->RankChannels == 1 || RankFromKey(run, low, count, 2, &run->RankKeyTwoSpans);
 }
 
 SortFlag EnterRankedRange(SortRun *run, SortIndex low, SortIndex high) {

@@ -62,16 +62,14 @@ struct RankWork {
   uint64_t *Chunks;        // the chunk of each of them at the level of its group
   uint32_t *SpareOffsets;  // room for a pass of the radix sort
   uint64_t *SpareChunks;
-  RankSpan *Spans;  // the result, by offset, Stride spans apart
-  size_t Stride;
-  uint32_t NextRank;  // the rank of the next line, or group of equal lines
+  const RankColumns *Spans;  // the result, by offset
+  uint32_t NextRank;         // the rank of the next line, or group of equal lines
 };
 
 // Sets the span of the line at offset x.
 static void SetSpan(RankWork *work, uint32_t x, uint32_t least, uint32_t greatest) {
-  RankSpan *span = &work->Spans[(size_t)x * work->Stride];
-  span->Least = least;
-  span->Greatest = greatest;
+  work->Spans->Least[x] = least;
+  work->Spans->Greatest[x] = greatest;
 }
 
 // Returns bytes 8 * chunk to 8 * chunk + 7 of a key text, packed first byte
@@ -381,8 +379,8 @@ static void RankWithRoom(RankWork *work, size_t count, SortCount firstKey) {
   if (listed > 0) RankGroup(work, 0, listed, &level);
 }
 
-SortFlag RankLinesFromKey(const CachedKeys *keys, size_t count, SortCount firstKey, RankSpan *spans,
-                          size_t stride, const SortSettings *settings) {
+SortFlag RankLinesFromKey(const CachedKeys *keys, size_t count, SortCount firstKey, const RankColumns *spans,
+                          const SortSettings *settings) {
   assert(count > 0 && (firstKey == 1 || firstKey == 2));
   RankWork work;
   work.Keys = keys;
@@ -391,7 +389,6 @@ SortFlag RankLinesFromKey(const CachedKeys *keys, size_t count, SortCount firstK
   work.SpareOffsets = (uint32_t *)settings->Allocate(count * sizeof(uint32_t));
   work.SpareChunks = (uint64_t *)settings->Allocate(count * sizeof(uint64_t));
   work.Spans = spans;
-  work.Stride = stride;
   work.NextRank = 1;
   SortFlag room =
       work.Offsets != NULL && work.Chunks != NULL && work.SpareOffsets != NULL && work.SpareChunks != NULL;
@@ -400,5 +397,5 @@ SortFlag RankLinesFromKey(const CachedKeys *keys, size_t count, SortCount firstK
   settings->Release(work.Chunks);
   settings->Release(work.SpareOffsets);
   settings->Release(work.SpareChunks);
-  return room || RankLinesByComparison(keys, count, firstKey, spans, stride, settings);
+  return room || RankLinesByComparison(keys, count, firstKey, spans, settings);
 }

@@ -85,12 +85,13 @@ static void TakeIn(RankSpan *spans, const RankSpan *other, size_t channels) {
   }
 }
 
-// Returns the span of the key order spans of lines from to from + count.
-static inline RankSpan SpanOfLines(const RankSpan *lines, size_t count) {
-  RankSpan span = lines[0];
+// Returns the span of count lines whose least and greatest ranks are
+// least[0] on and greatest[0] on.
+static inline RankSpan SpanOfLines(const uint32_t *least, const uint32_t *greatest, size_t count) {
+  RankSpan span = {least[0], greatest[0]};
   for (size_t k = 1; k < count; k++) {
-    if (lines[k].Least < span.Least) span.Least = lines[k].Least;
-    if (lines[k].Greatest > span.Greatest) span.Greatest = lines[k].Greatest;
+    if (least[k] < span.Least) span.Least = least[k];
+    if (greatest[k] > span.Greatest) span.Greatest = greatest[k];
   }
   return span;
 }
@@ -100,9 +101,10 @@ static inline RankSpan SpanOfLines(const RankSpan *lines, size_t count) {
 static RankSpan BlockSpanOneChannel(const SortRun *run, size_t block) {
   SortIndex start = BlockStart(run, block);
   size_t count = (size_t)(BlockEnd(run, block) - start) + 1;
-  const RankSpan *lines = KeyOrderSpan(run, start);
-  if (count == RANK_BLOCK_LINES) return SpanOfLines(lines, RANK_BLOCK_LINES);
-  return SpanOfLines(lines, count);
+  const uint32_t *least = &run->RankOrderSpans.Least[start - run->RankedLow];
+  const uint32_t *greatest = &run->RankOrderSpans.Greatest[start - run->RankedLow];
+  if (count == RANK_BLOCK_LINES) return SpanOfLines(least, greatest, RANK_BLOCK_LINES);
+  return SpanOfLines(least, greatest, count);
 }
 
 // Sets the single span of node from its two children's, or of a leaf from
@@ -111,7 +113,9 @@ static RankSpan BlockSpanOneChannel(const SortRun *run, size_t block) {
 static SortFlag RespanOneChannel(const SortRun *run, size_t node) {
   RankSpan span;
   if (node < run->RankLeafCount) {
-    span = SpanOfLines(&run->RankTree[2 * node], 2);
+    const RankSpan *children = &run->RankTree[2 * node];
+    span.Least = children[0].Least < children[1].Least ? children[0].Least : children[1].Least;
+    span.Greatest = children[0].Greatest > children[1].Greatest ? children[0].Greatest : children[1].Greatest;
   } else if (node - run->RankLeafCount <= BlockOf(run, run->RankedHigh)) {
     span = BlockSpanOneChannel(run, node - run->RankLeafCount);
   } else {
@@ -163,19 +167,32 @@ static SortFlag AllocateTreeOver(SortRun *run, size_t count, size_t blockLines, 
   return 1;
 }
 
+// Allocates the least and the greatest ranks of count lines into columns,
+// each array a block of its own. Returns nonzero; 0 when the allocator
+// refuses either (what it gave stays in columns, to be freed).
+static SortFlag AllocateColumns(SortRun *run, size_t count, RankColumns *columns) {
+  columns->Least = (uint32_t *)run->Settings.Allocate(count * sizeof(uint32_t));
+  columns->Greatest = (uint32_t *)run->Settings.Allocate(count * sizeof(uint32_t));
+  return columns->Least != NULL && columns->Greatest != NULL;
+}
+
+// Frees the ranks of columns and sets them to none.
+static void FreeColumns(SortRun *run, RankColumns *columns) {
+  run->Settings.Release(columns->Least);
+  run->Settings.Release(columns->Greatest);
+  columns->Least = NULL;
+  columns->Greatest = NULL;
+}
+
 SortFlag AllocateRankTree(SortRun *run, SortIndex low, SortIndex high, size_t channels) {
   assert((channels == 1 || channels == MOST_RANK_CHANNELS) && high >= low);
   size_t count = (size_t)(high - low) + 1;
   // Neither size, the lines' spans or 2 * leaves nodes, may wrap around.
   if (count > SIZE_MAX / (4 * MOST_RANK_CHANNELS * sizeof(RankSpan))) return 0;
-  run->RankLineSpans = (RankSpan *)run->Settings.Allocate(count * sizeof(RankSpan));
-  if (run->RankLineSpans == NULL) return 0;
-  if (channels > 1) {
-    run->RankKeyTwoSpans = (RankSpan *)run->Settings.Allocate(count * sizeof(RankSpan));
-    if (run->RankKeyTwoSpans == NULL) {
-      FreeRankTree(run);
-      return 0;
-    }
+  if (!AllocateColumns(run, count, &run->RankOrderSpans) ||
+      (channels > 1 && !AllocateColumns(run, count, &run->RankKeyTwoSpans))) {
+    FreeRankTree(run);
+    return 0;
   }
   size_t blockLines = RANK_BLOCK_LINES;
   while (!AllocateTreeOver(run, count, blockLines, channels)) {
@@ -202,11 +219,9 @@ void BuildRankTree(SortRun *run) {
 }
 
 void FreeRankTree(SortRun *run) {
-  run->Settings.Release(run->RankLineSpans);
-  run->Settings.Release(run->RankKeyTwoSpans);
+  FreeColumns(run, &run->RankOrderSpans);
+  FreeColumns(run, &run->RankKeyTwoSpans);
   run->Settings.Release(run->RankTree);
-  run->RankLineSpans = NULL;
-  run->RankKeyTwoSpans = NULL;
   run->RankTree = NULL;
   run->RankLeafCount = 0;
   run->RankChannels = 0;
@@ -328,18 +343,24 @@ SortIndex LastLineBelow(const SortRun *run, SortIndex j, SortIndex i, const Rank
   return ScanBelow(run, BlockEnd(run, found), start, pivot);
 }
 
-// Exchanges entries i and j of an array of spans.
-static void ExchangeSpans(RankSpan *spans, size_t i, size_t j) {
-  RankSpan span = spans[i];
-  spans[i] = spans[j];
-  spans[j] = span;
+// Exchanges entries i and j of an array of ranks.
+static void ExchangeRanks(uint32_t *ranks, size_t i, size_t j) {
+  uint32_t rank = ranks[i];
+  ranks[i] = ranks[j];
+  ranks[j] = rank;
+}
+
+// Exchanges entries i and j of columns.
+static void ExchangeSpans(const RankColumns *columns, size_t i, size_t j) {
+  ExchangeRanks(columns->Least, i, j);
+  ExchangeRanks(columns->Greatest, i, j);
 }
 
 void ExchangeLineSpans(const SortRun *run, SortIndex i, SortIndex j) {
   size_t a = (size_t)(i - run->RankedLow);
   size_t b = (size_t)(j - run->RankedLow);
-  ExchangeSpans(run->RankLineSpans, a, b);
-  if (run->RankKeyTwoSpans != NULL) ExchangeSpans(run->RankKeyTwoSpans, a, b);
+  ExchangeSpans(&run->RankOrderSpans, a, b);
+  if (run->RankKeyTwoSpans.Least != NULL) ExchangeSpans(&run->RankKeyTwoSpans, a, b);
 }
 
 void MendBlockOf(const SortRun *run, SortIndex x) {

@@ -51,9 +51,11 @@ static inline SortFlag SpansBelow(const RankSpan *spans, size_t channels, const 
   return 0;
 }
 
-// Returns the key order span of line x of the ranked range.
-static inline RankSpan *KeyOrderSpan(const SortRun *run, SortIndex x) {
-  return &run->RankLineSpans[x - run->RankedLow];
+// Returns the span of line x of the ranked range in columns.
+static inline RankSpan ColumnSpan(const SortRun *run, const RankColumns *columns, SortIndex x) {
+  size_t k = (size_t)(x - run->RankedLow);
+  RankSpan span = {columns->Least[k], columns->Greatest[k]};
+  return span;
 }
 
 // Sets spans to the spans of line x in the range's RankChannels channels:
@@ -61,9 +63,9 @@ static inline RankSpan *KeyOrderSpan(const SortRun *run, SortIndex x) {
 // keyless channel when it has no key order rank (it lacks key 1) and once
 // in the key 2 channel.
 static inline void LineSpansOf(const SortRun *run, SortIndex x, RankSpan *spans, size_t channels) {
-  spans[KEY_ORDER_CHANNEL] = *KeyOrderSpan(run, x);
+  spans[KEY_ORDER_CHANNEL] = ColumnSpan(run, &run->RankOrderSpans, x);
   if (channels == 1) return;
-  const RankSpan keyTwo = run->RankKeyTwoSpans[x - run->RankedLow];
+  const RankSpan keyTwo = ColumnSpan(run, &run->RankKeyTwoSpans, x);
   SortFlag hasKeyOne = spans[KEY_ORDER_CHANNEL].Greatest != 0;
   spans[KEYLESS_CHANNEL].Least = hasKeyOne ? UINT32_MAX : keyTwo.Least;
   spans[KEYLESS_CHANNEL].Greatest = hasKeyOne ? 0 : keyTwo.Greatest;
@@ -74,7 +76,8 @@ static inline void LineSpansOf(const SortRun *run, SortIndex x, RankSpan *spans,
 // `channels` channels. Inline, so that a range of one channel gets loops of
 // its own.
 static inline SortFlag LineAbove(const SortRun *run, SortIndex x, const RankPivot *pivot, size_t channels) {
-  if (channels == 1) return KeyOrderSpan(run, x)->Greatest > pivot->Above[KEY_ORDER_CHANNEL];
+  if (channels == 1)
+    return run->RankOrderSpans.Greatest[x - run->RankedLow] > pivot->Above[KEY_ORDER_CHANNEL];
   RankSpan spans[MOST_RANK_CHANNELS];
   LineSpansOf(run, x, spans, channels);
   return SpansAbove(spans, channels, pivot);
@@ -82,7 +85,7 @@ static inline SortFlag LineAbove(const SortRun *run, SortIndex x, const RankPivo
 
 // Returns nonzero when line x is less than the pivot (LineAbove).
 static inline SortFlag LineBelow(const SortRun *run, SortIndex x, const RankPivot *pivot, size_t channels) {
-  if (channels == 1) return KeyOrderSpan(run, x)->Least < pivot->Below[KEY_ORDER_CHANNEL];
+  if (channels == 1) return run->RankOrderSpans.Least[x - run->RankedLow] < pivot->Below[KEY_ORDER_CHANNEL];
   RankSpan spans[MOST_RANK_CHANNELS];
   LineSpansOf(run, x, spans, channels);
   return SpansBelow(spans, channels, pivot);

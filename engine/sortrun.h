@@ -34,6 +34,14 @@ struct RankSpan {
   uint32_t Greatest;
 };
 
+// The spans of some lines in one channel of a ranked range, their least
+// and their greatest ranks each in an array of its own, so that no block of
+// the ranks takes more than 4 bytes a line.
+struct RankColumns {
+  uint32_t *Least;
+  uint32_t *Greatest;
+};
+
 // The keys of some lines, from the first of them on: both keys as the
 // dialog set them, each key's slices, of a text key while the key cache is
 // held, and its values (a NumericKeyArray), of a numeric key; null for what
@@ -113,14 +121,14 @@ struct SortRun {
   char *KeyTextBlock;
   size_t KeyTextBlockUsed;  // bytes of KeyTextBlock already used, its link included
   // The ranked range (rankedranges.h): the spans of its lines in the key
-  // order channel, one a line, and their key 2 ranks when the range has
-  // RankChannels 3 (some line lacks key 1 but has key 2; null otherwise),
+  // order channel, and their key 2 ranks when the range has RankChannels 3
+  // (some line lacks key 1 but has key 2; null otherwise),
   // the third channel derived from those two (ranktree.h); the rank tree
   // over its blocks of RankBlockLines lines, with RankLeafCount leaves (a
   // power of two) of RankChannels spans each; the range it holds, both ends
   // included; and whether it is held.
-  RankSpan *RankLineSpans;
-  RankSpan *RankKeyTwoSpans;
+  RankColumns RankOrderSpans;
+  RankColumns RankKeyTwoSpans;
   RankSpan *RankTree;
   size_t RankLeafCount;
   size_t RankChannels;

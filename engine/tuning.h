@@ -46,6 +46,10 @@
 // more than it can save (predictableranges.cpp).
 #define SHORTCUT_MINIMUM_LINES 16
 
+// Runs of a ranking by comparisons sorted by insertion before they are
+// merged: below it a merge's calls cost more than the moves it saves
+// (rankbycomparison.cpp).
+#define MERGED_RUN_LINES 16
 // Groups of a ranking shorter than this are sorted by insertion: the radix
 // sort's 256 counters would cost more than they save (rankorder.cpp).
 #define INSERTION_SORT_LINES 32

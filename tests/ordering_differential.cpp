@@ -763,32 +763,42 @@ void MakeSomeValuesNotNumbers(double *values, std::mt19937 &random) {
 
 // A range ranked whole compares every pair of its lines as the reference
 // does, whatever keys its lines lack: a line without one key's text or
-// number is ranked with the others, not left to the partitions as written.
+// number is ranked with the others, not left to the partitions as written;
+// and so it does where the run holds no key cache.
 TEST_F(OrderingDifferentialTest, EveryPairOfARankedRangeComparesAsTheReferenceCompares) {
   std::mt19937 random(37);
   for (const Settings &settings : kSettings) {
-    // The ranking's radix sort, or its comparisons when the chunks of the
-    // first ranking (the fourth block of the range) or of the second (the
-    // eighth, with a line lacking key 1) find no room.
-    for (int failing : {0, 4, 8}) {
-      SCOPED_TRACE(std::string(settings.what) + ", allocation " + std::to_string(failing) + " fails");
-      editor::SetTabs(1 + random() % 8);
-      UseLines(RandomLines(settings.content, 60, random));
-      UseKeys(settings.key1, settings.key2, settings.expandTabs);
-      MakeSomeValuesNotNumbers(SortState.NumericKeys1, random);
-      MakeSomeValuesNotNumbers(SortState.NumericKeys2, random);
-      SortRun run = StartSortRun(&sortSettings_, &SortState);
-      ASSERT_NE(BuildKeyCache(&run), 0);
-      allocationsBeforeFailure = failing;
-      run.Settings.Allocate = FailingAllocate;
-      ASSERT_NE(EnterRankedRange(&run, 0, 59), 0);
-      for (SortIndex a = 0; a < 60; a++) {
-        for (SortIndex b = 0; b < 60; b++)
-          ASSERT_EQ(run.Steps.Compare(&run, a, b), reference::CompareLines(a, b)) << a << " " << b;
+    // The ranking's radix sort, or its comparisons, when the fifth block of
+    // the range finds no room (the chunks of the first ranking of one
+    // channel; the tree of three, then built over bigger blocks), the
+    // seventh (the spare offsets of one channel's ranking; the chunks of
+    // the first of three) or the eleventh (the chunks of the second ranking
+    // of three). Without the key cache, the spans' blocks, the tree's, and
+    // the offsets of the comparisons and their spare.
+    for (int failing : {0, 5, 7, 11}) {
+      for (bool cached : {true, false}) {
+        SCOPED_TRACE(std::string(settings.what) + ", allocation " + std::to_string(failing) + " fails" +
+                     (cached ? "" : ", no key cache"));
+        editor::SetTabs(1 + random() % 8);
+        UseLines(RandomLines(settings.content, 60, random));
+        UseKeys(settings.key1, settings.key2, settings.expandTabs);
+        MakeSomeValuesNotNumbers(SortState.NumericKeys1, random);
+        MakeSomeValuesNotNumbers(SortState.NumericKeys2, random);
+        SortRun run = StartSortRun(&sortSettings_, &SortState);
+        if (cached) {
+          ASSERT_NE(BuildKeyCache(&run), 0);
+        }
+        allocationsBeforeFailure = failing;
+        run.Settings.Allocate = FailingAllocate;
+        ASSERT_NE(EnterRankedRange(&run, 0, 59), 0);
+        for (SortIndex a = 0; a < 60; a++) {
+          for (SortIndex b = 0; b < 60; b++)
+            ASSERT_EQ(run.Steps.Compare(&run, a, b), reference::CompareLines(a, b)) << a << " " << b;
+        }
+        LeaveRankedRange(&run);
+        ReleaseKeyCache(&run);
+        ReleaseTables();
       }
-      LeaveRankedRange(&run);
-      ReleaseKeyCache(&run);
-      ReleaseTables();
     }
   }
 }

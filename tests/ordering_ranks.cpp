@@ -2,6 +2,7 @@
 // by sorting the keys' bytes: for every pair of lines of a range, their ranks
 // must compare as the key cache compares the lines, and the ranks must run
 // from 1 without a gap.
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
@@ -10,6 +11,7 @@
 
 #include "engine/keycache.h"
 #include "engine/ordering.h"
+#include "engine/rankbycomparison.h"
 #include "engine/rankorder.h"
 #include "support/engine_fixture.h"
 
@@ -123,15 +125,23 @@ void ExpectRanksOfTheOrder(const SortRun &run, SortIndex low, const std::vector<
   }
 }
 
+// The spans of some lines, their least and greatest ranks in arrays of
+// their own as the ranking writes them.
+struct Spans {
+  explicit Spans(size_t count) : least(count), greatest(count), columns{least.data(), greatest.data()} {}
+  std::vector<uint32_t> least, greatest;
+  RankColumns columns;
+};
+
 // Returns the ranks of the count lines whose cached keys are keys, from key 1
 // on, each line's span holding one rank.
 std::vector<uint32_t> RanksOf(const CachedKeys &keys, size_t count) {
-  std::vector<RankSpan> spans(count);
-  EXPECT_NE(RankLinesFromKey(&keys, count, 1, spans.data(), 1, &kDefaults), 0);
+  Spans spans(count);
+  EXPECT_NE(RankLinesFromKey(&keys, count, 1, &spans.columns, &kDefaults), 0);
   std::vector<uint32_t> ranks;
-  for (const RankSpan &span : spans) {
-    EXPECT_EQ(span.Least, span.Greatest) << "line " << ranks.size() << " has more than one rank";
-    ranks.push_back(span.Greatest);
+  for (size_t x = 0; x < count; x++) {
+    EXPECT_EQ(spans.least[x], spans.greatest[x]) << "line " << x << " has more than one rank";
+    ranks.push_back(spans.greatest[x]);
   }
   return ranks;
 }
@@ -247,13 +257,40 @@ const RankCase kLackingCases[] = {
     {"both keys past it, key 2 descending", Key(1, 1500), Key(1, 1200, kDescending), true, SomeTooLong},
 };
 
-// The largest block allocate hands out, in bytes; larger ones are refused.
+// The largest block allocate hands out, in bytes, and how many more blocks
+// it hands out; larger ones, and any past that many, are refused.
 size_t largestBlock = 0;
-void *AllocateUpToLargest(size_t size) { return size <= largestBlock ? std::malloc(size) : nullptr; }
+size_t blocksLeft = 0;
+void *AllocateUpToLargest(size_t size) {
+  if (size > largestBlock || blocksLeft == 0) return nullptr;
+  blocksLeft--;
+  return std::malloc(size);
+}
+
+// Returns the settings of kDefaults with AllocateUpToLargest handing out at
+// most `blocks` blocks of at most `largest` bytes.
+SortSettings UpToLargest(size_t largest, size_t blocks) {
+  largestBlock = largest;
+  blocksLeft = blocks;
+  SortSettings settings = kDefaults;
+  settings.Allocate = AllocateUpToLargest;
+  return settings;
+}
+
+// Expects two rankings of count lines to have given the same spans.
+void ExpectSameSpans(const Spans &expected, const Spans &found, size_t count, const char *how) {
+  for (size_t x = 0; x < count; x++) {
+    ASSERT_EQ(expected.least[x], found.least[x]) << how << ", line " << x;
+    ASSERT_EQ(expected.greatest[x], found.greatest[x]) << how << ", line " << x;
+  }
+}
 
 // Without room for the radix sort's work the lines are ranked by comparing
 // them, with room for their offsets alone, and get the same spans: from key
-// 1 and from key 2, with every line having its keys or some lacking one.
+// 1 and from key 2, with every line having its keys or some lacking one; by
+// a merge sort of the offsets, by a heapsort of them without room for a
+// second array, and by comparisons that extract the keys where the run
+// holds no key cache.
 TEST_F(OrderingRanksTest, RankingByComparisonsGivesTheSameSpans) {
   std::mt19937 random(2302);
   std::vector<RankCase> cases(std::begin(kCases), std::end(kCases));
@@ -269,20 +306,24 @@ TEST_F(OrderingRanksTest, RankingByComparisonsGivesTheSameSpans) {
         UseCase(c, lines, Arrangement::AsDrawn, random);
         if (HasFatalFailure()) return;
         const CachedKeys keys = CachedKeysOf(&run_, 0);
-        std::vector<RankSpan> bySorting(count), byComparing(count);
-        ASSERT_NE(RankLinesFromKey(&keys, count, firstKey, bySorting.data(), 1, &kDefaults), 0);
-        SortSettings upToLargest = kDefaults;
-        upToLargest.Allocate = AllocateUpToLargest;
-        largestBlock = count * sizeof(uint32_t);
-        ASSERT_NE(RankLinesFromKey(&keys, count, firstKey, byComparing.data(), 1, &upToLargest), 0);
-        for (size_t x = 0; x < count; x++) {
-          ASSERT_EQ(bySorting[x].Least, byComparing[x].Least) << "line " << x;
-          ASSERT_EQ(bySorting[x].Greatest, byComparing[x].Greatest) << "line " << x;
-        }
-        largestBlock = count * sizeof(uint32_t) - 1;
-        EXPECT_EQ(RankLinesFromKey(&keys, count, firstKey, byComparing.data(), 1, &upToLargest), 0)
+        const size_t offsets = count * sizeof(uint32_t);
+        Spans bySorting(count), byMerging(count), byHeapsort(count), byExtracting(count);
+        ASSERT_NE(RankLinesFromKey(&keys, count, firstKey, &bySorting.columns, &kDefaults), 0);
+        SortSettings settings = UpToLargest(offsets, SIZE_MAX);
+        ASSERT_NE(RankLinesFromKey(&keys, count, firstKey, &byMerging.columns, &settings), 0);
+        ExpectSameSpans(bySorting, byMerging, count, "merging");
+        settings = UpToLargest(offsets, 1);
+        ASSERT_NE(RankLinesByComparison(&keys, count, firstKey, &byHeapsort.columns, &settings), 0);
+        ExpectSameSpans(bySorting, byHeapsort, count, "heapsort");
+        SortRun uncached = StartSortRun(&kDefaults, &SortState);
+        uncached.Settings = UpToLargest(offsets, SIZE_MAX);
+        ASSERT_NE(RankRunLinesByComparison(&uncached, 0, count, firstKey, &byExtracting.columns), 0);
+        ExpectSameSpans(bySorting, byExtracting, count, "extracting");
+        settings = UpToLargest(offsets - 1, SIZE_MAX);
+        EXPECT_EQ(RankLinesFromKey(&keys, count, firstKey, &byMerging.columns, &settings), 0)
             << "ranked without room for the offsets";
         EndRun();
+        if (HasFailure()) return;
       }
     }
   }
