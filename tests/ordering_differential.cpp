@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <functional>
 #include <random>
+#include <set>
 #include <stdexcept>
 #include <sstream>
 
@@ -897,6 +898,89 @@ TEST_F(OrderingDifferentialTest, SameOrderWhenEachAllocationFailsWithKeysSomeLin
       sortSettings_.Allocate = std::malloc;
       ReleaseTables();
       if (HasFailure()) return;
+    }
+  }
+}
+
+// The largest block CappedAllocate hands out: this many bytes for each
+// line of the table sorted, as the bench's cap on the run's heap.
+size_t capBytesPerLine = 0;
+void *CappedAllocate(size_t size) {
+  return size > capBytesPerLine * SortState.LineCount ? nullptr : std::malloc(size);
+}
+
+// With the run's blocks capped at a few bytes a line, as on a heap near its
+// end, the sort steps down rather than partition as written: at 24 bytes a
+// line it has every structure; at 16 and 12 the ranking's radix sort is
+// refused its chunks in three channels; at 8 and 4 the key cache (12 bytes
+// a line) is refused, and ranges are ranked by comparisons that extract the
+// keys, their spans in columns of 4 bytes a line and their trees over
+// bigger blocks; at 2 nothing but the literal partitions is left. Each
+// range ranked from its first partition, and with the default thresholds.
+TEST_F(OrderingDifferentialTest, SameOrderWhenTheRunsBlocksAreCapped) {
+  std::mt19937 random(23);
+  std::vector<Shape> shapes(std::begin(kRankedShapes), std::end(kRankedShapes));
+  shapes.insert(shapes.end(), {Shape::Random, Shape::Sorted, Shape::Reversed});
+  for (size_t cap : {2, 4, 8, 12, 16, 24}) {
+    capBytesPerLine = cap;
+    sortSettings_.Allocate = CappedAllocate;
+    for (SortCount minimumLines : {SortCount(3), sortSettings_.RankedMinimumLines}) {
+      RankedThresholds thresholds(sortSettings_, minimumLines,
+                                  minimumLines == 3 ? 0 : sortSettings_.RankedRankingCost,
+                                  minimumLines == 3 ? 4 : sortSettings_.RankedLinesPerPass);
+      for (const Settings &settings : kSettings) {
+        editor::SetTabs(1 + random() % 8);
+        for (Shape shape : shapes) {
+          size_t size = settings.content == Content::Long ? 40 : minimumLines == 3 ? 60 : 300;
+          Case c = DrawCase(settings, shape, size, random,
+                            ", blocks of at most " + std::to_string(cap) + " bytes a line, ranked from " +
+                                std::to_string(minimumLines) + " lines");
+          ExpectSameOrdering(c, static_cast<SortCount>(random() % 51), static_cast<SortCount>(random() % 8));
+          ReleaseTables();
+          if (HasFailure()) break;
+        }
+        if (HasFailure()) break;
+      }
+    }
+    sortSettings_.Allocate = std::malloc;
+    if (HasFailure()) return;
+  }
+}
+
+// Refuses the allocations whose numbers from now, counting from 1, are in
+// refusedAllocations.
+int allocationNumber = 0;
+std::set<int> refusedAllocations;
+void *RefusingAllocate(size_t size) {
+  if (refusedAllocations.count(++allocationNumber) != 0) return nullptr;
+  return std::malloc(size);
+}
+
+// A ranked range whose tree is refused takes one over blocks twice as
+// long, up to 256 lines: the key cache takes the marks and the slices of a
+// text key (the slices refused, for a run without the cache), the first
+// range its spans' two columns, and then its trees are refused one to seven
+// times in a row (seven times: no tree at all, and the range is partitioned
+// as written, and a later range ranked).
+TEST_F(OrderingDifferentialTest, SameOrderWhenTheTreeStepsUpToBiggerBlocks) {
+  std::mt19937 random(29);
+  RankedThresholds everyRange(sortSettings_, 3, 0, 4);
+  for (bool cached : {true, false}) {
+    for (int refused = 1; refused <= 7; refused++) {
+      for (Shape shape : {Shape::ReversedWithTies, Shape::Sawtooth, Shape::SortedPlusTail}) {
+        Case c = DrawCase(
+            SettingsNamed(cached ? "raw text key" : "expanded text key"), shape, 1100, random,
+            ", the tree refused " + std::to_string(refused) + " times" + (cached ? "" : ", no key cache"));
+        allocationNumber = 0;
+        refusedAllocations.clear();
+        for (int tree = 5; tree < 5 + refused; tree++) refusedAllocations.insert(tree);
+        if (!cached) refusedAllocations.insert(2);  // the key cache's slices
+        sortSettings_.Allocate = RefusingAllocate;
+        ExpectSameOrdering(c, 0, 0);
+        sortSettings_.Allocate = std::malloc;
+        ReleaseTables();
+        if (HasFailure()) return;
+      }
     }
   }
 }
