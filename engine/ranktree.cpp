@@ -2,7 +2,7 @@
 // logarithmic in the distance it moves.
 //
 // Each line of the range has its spans (rankorder.h), in the range's order.
-// The lines fall into blocks of RankBlockLines, and each block is a leaf
+// The lines fall into blocks of 2^RankBlockShift, and each block is a leaf
 // of a complete binary tree whose nodes hold the least and greatest rank of
 // the lines below them, channel by channel. A search scans the rest of its
 // own block, climbs from the next block only as far as the distance needs,
@@ -49,17 +49,17 @@
 // Returns the block of line x.
 static size_t BlockOf(const SortRun *run, SortIndex x) {
   assert(x >= run->RankedLow && x <= run->RankedHigh);
-  return (size_t)(x - run->RankedLow) / run->RankBlockLines;
+  return (size_t)(x - run->RankedLow) >> run->RankBlockShift;
 }
 
 // Returns the first line of a block.
 static SortIndex BlockStart(const SortRun *run, size_t block) {
-  return (SortIndex)(run->RankedLow + (SortIndex)(block * run->RankBlockLines));
+  return (SortIndex)(run->RankedLow + (SortIndex)(block << run->RankBlockShift));
 }
 
 // Returns the last line of a block.
 static SortIndex BlockEnd(const SortRun *run, size_t block) {
-  size_t last = (block + 1) * run->RankBlockLines - 1;
+  size_t last = ((block + 1) << run->RankBlockShift) - 1;
   size_t highest = (size_t)(run->RankedHigh - run->RankedLow);
   return (SortIndex)(run->RankedLow + (SortIndex)(last < highest ? last : highest));
 }
@@ -98,13 +98,15 @@ static inline RankSpan SpanOfLines(const uint32_t *least, const uint32_t *greate
 
 // Returns the span of a block's lines, for a tree of one channel: a loop
 // of a fixed length for a whole block of RANK_BLOCK_LINES.
-static RankSpan BlockSpanOneChannel(const SortRun *run, size_t block) {
-  SortIndex start = BlockStart(run, block);
-  size_t count = (size_t)(BlockEnd(run, block) - start) + 1;
-  const uint32_t *least = &run->RankOrderSpans.Least[start - run->RankedLow];
-  const uint32_t *greatest = &run->RankOrderSpans.Greatest[start - run->RankedLow];
-  if (count == RANK_BLOCK_LINES) return SpanOfLines(least, greatest, RANK_BLOCK_LINES);
-  return SpanOfLines(least, greatest, count);
+static inline RankSpan BlockSpanOneChannel(const SortRun *run, size_t block) {
+  size_t first = block << run->RankBlockShift;
+  size_t rest = (size_t)(run->RankedHigh - run->RankedLow) + 1 - first;
+  const uint32_t *least = &run->RankOrderSpans.Least[first];
+  const uint32_t *greatest = &run->RankOrderSpans.Greatest[first];
+  if (run->RankBlockShift == RANK_BLOCK_SHIFT && rest >= RANK_BLOCK_LINES)
+    return SpanOfLines(least, greatest, RANK_BLOCK_LINES);
+  size_t count = (size_t)1 << run->RankBlockShift;
+  return SpanOfLines(least, greatest, rest < count ? rest : count);
 }
 
 // Sets the single span of node from its two children's, or of a leaf from
@@ -154,16 +156,16 @@ static SortFlag Respan(const SortRun *run, size_t node) {
   return changed;
 }
 
-// Allocates the tree over blocks of blockLines lines of the range low to
-// high, with its channels. Returns nonzero; 0 when the allocator refuses it.
-static SortFlag AllocateTreeOver(SortRun *run, size_t count, size_t blockLines, size_t channels) {
-  size_t blocks = (count + blockLines - 1) / blockLines;
+// Allocates the tree over blocks of 2^shift lines of a range of count
+// lines, with its channels. Returns nonzero; 0 when the allocator refuses it.
+static SortFlag AllocateTreeOver(SortRun *run, size_t count, unsigned shift, size_t channels) {
+  size_t blocks = ((count - 1) >> shift) + 1;
   size_t leaves = 1;
   while (leaves < blocks) leaves *= 2;
   run->RankTree = (RankSpan *)run->Settings.Allocate(2 * leaves * channels * sizeof(RankSpan));
   if (run->RankTree == NULL) return 0;
   run->RankLeafCount = leaves;
-  run->RankBlockLines = blockLines;
+  run->RankBlockShift = shift;
   return 1;
 }
 
@@ -194,13 +196,13 @@ SortFlag AllocateRankTree(SortRun *run, SortIndex low, SortIndex high, size_t ch
     FreeRankTree(run);
     return 0;
   }
-  size_t blockLines = RANK_BLOCK_LINES;
-  while (!AllocateTreeOver(run, count, blockLines, channels)) {
-    if (blockLines >= RANK_BLOCK_MOST_LINES) {
+  unsigned shift = RANK_BLOCK_SHIFT;
+  while (!AllocateTreeOver(run, count, shift, channels)) {
+    if (shift >= RANK_BLOCK_MOST_SHIFT) {
       FreeRankTree(run);
       return 0;
     }
-    blockLines *= 2;
+    shift++;
   }
   run->RankChannels = channels;
   run->RankedLow = low;
@@ -225,7 +227,7 @@ void FreeRankTree(SortRun *run) {
   run->RankTree = NULL;
   run->RankLeafCount = 0;
   run->RankChannels = 0;
-  run->RankBlockLines = 0;
+  run->RankBlockShift = 0;
 }
 
 // Returns the first leaf from `from` on, before `limit`, that spans a line

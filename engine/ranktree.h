@@ -94,7 +94,7 @@ static inline SortFlag LineBelow(const SortRun *run, SortIndex x, const RankPivo
 // Allocates the line spans and the tree of lines low to high with the
 // channels given, and sets the run's range to them: a tree over blocks of
 // RANK_BLOCK_LINES lines, or where the run's allocator refuses it, over
-// blocks of twice as many, and so on up to RANK_BLOCK_MOST_LINES (tuning.h).
+// blocks of twice as many, and so on up to 2^RANK_BLOCK_MOST_SHIFT (tuning.h).
 // Returns nonzero; 0, with nothing held, when the allocator has no room for
 // the spans or for the smallest tree.
 SortFlag AllocateRankTree(SortRun *run, SortIndex low, SortIndex high, size_t channels);

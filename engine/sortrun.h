@@ -124,7 +124,7 @@ struct SortRun {
   // order channel, and their key 2 ranks when the range has RankChannels 3
   // (some line lacks key 1 but has key 2; null otherwise),
   // the third channel derived from those two (ranktree.h); the rank tree
-  // over its blocks of RankBlockLines lines, with RankLeafCount leaves (a
+  // over its blocks of 2 to the RankBlockShift lines, with RankLeafCount leaves (a
   // power of two) of RankChannels spans each; the range it holds, both ends
   // included; and whether it is held.
   RankColumns RankOrderSpans;
@@ -132,7 +132,7 @@ struct SortRun {
   RankSpan *RankTree;
   size_t RankLeafCount;
   size_t RankChannels;
-  size_t RankBlockLines;
+  unsigned RankBlockShift;
   SortIndex RankedLow;
   SortIndex RankedHigh;
   SortFlag RankedRangeHeld;

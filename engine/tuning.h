@@ -23,16 +23,19 @@
 // (a SortSettings default).
 #define RANKED_LINES_PER_PASS 64
 
-// Lines of a ranked range under one leaf of its rank tree: a search scans
-// at most two such blocks and an exchange mends two, and the tree takes 4
+// Lines of a ranked range under one leaf of its rank tree, 2 to the
+// RANK_BLOCK_SHIFT (a block is found by a shift, not a division): a search
+// scans at most two such blocks and an exchange mends two, and the tree takes 4
 // to 8 bytes a line beside the lines' own 8, where a leaf for every line
 // took 16 to 32 (ranktree.cpp). Blocks of 16 lines made the ranked shapes
 // of the zoo a third slower, of 8 a sixth; of 4 about a tenth.
-#define RANK_BLOCK_LINES 4
+#define RANK_BLOCK_SHIFT 2
+#define RANK_BLOCK_LINES (1 << RANK_BLOCK_SHIFT)
 // The largest block of lines a rank tree is built over when the run's
-// allocator refuses smaller ones: its tree takes less than half a byte a
-// line in three channels, and a search scans at most two such blocks.
-#define RANK_BLOCK_MOST_LINES 256
+// allocator refuses smaller ones, 2 to the RANK_BLOCK_MOST_SHIFT, 256: its
+// tree takes less than half a byte a line in three channels, and a search
+// scans at most two such blocks.
+#define RANK_BLOCK_MOST_SHIFT 8
 
 // The shortest range partitioned in blocks: below it the blocks' setup costs
 // more than it saves (blockpartition.cpp).
