@@ -82,6 +82,7 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include "keycache.h"
 #include "linecompare.h"
 #include "rankbycomparison.h"
 #include "rankorder.h"
@@ -254,8 +255,9 @@ static SortFlag RankLines(SortRun *run, SortIndex low, size_t count) {
   return run->RankChannels == 1 || RankFromKey(run, low, count, 2, &run->RankKeyTwoSpans);
 }
 
-SortFlag EnterRankedRange(SortRun *run, SortIndex low, SortIndex high) {
-  assert(!run->RankedRangeHeld && high - low >= 2);
+// Allocates and ranks the spans and the tree of lines low to high. Returns
+// nonzero; 0, holding nothing, when the run's allocator has no room.
+static SortFlag HoldRanks(SortRun *run, SortIndex low, SortIndex high) {
   size_t channels = SomeLineLacksKeyOne(run, low, high) ? MOST_RANK_CHANNELS : 1;
   if (!AllocateRankTree(run, low, high, channels)) return 0;
   if (!RankLines(run, low, (size_t)(high - low) + 1)) {
@@ -263,6 +265,19 @@ SortFlag EnterRankedRange(SortRun *run, SortIndex low, SortIndex high) {
     return 0;
   }
   BuildRankTree(run);
+  return 1;
+}
+
+SortFlag EnterRankedRange(SortRun *run, SortIndex low, SortIndex high) {
+  assert(!run->RankedRangeHeld && high - low >= 2);
+  if (!HoldRanks(run, low, high)) {
+    // The key cache takes 12 bytes a line a text key, more than the least
+    // ranks of any range: without it the sort extracts its keys, but no
+    // range it ranks turns quadratic.
+    if (!run->KeyCacheHeld) return 0;
+    ReleaseKeyCache(run);
+    if (!HoldRanks(run, low, high)) return 0;
+  }
   run->RankedRangeHeld = 1;
   run->UnrankedSteps = run->Steps;
   run->Steps.Compare = CompareRankedLines;

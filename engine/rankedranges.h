@@ -14,9 +14,11 @@
 // such; a line that lacks one key but has the other compares by that other
 // key alone, and is ranked so too. With the key cache held the ranks come
 // from the cached keys; without it, from comparisons that extract the keys,
-// and the lines move with the steps that extract them. Returns nonzero when
-// the range is held; 0, having changed nothing, when the run's allocator has
-// no room for the least form of the ranks (ranktree.h).
+// and the lines move with the steps that extract them. Without room for the
+// ranks beside the key cache, it frees the key cache (the rest of the sort
+// extracts its keys) and ranks without it. Returns nonzero when the range is
+// held; 0, having changed nothing but that, when the run's allocator has no
+// room for the least form of the ranks (ranktree.h).
 SortFlag EnterRankedRange(SortRun *run, SortIndex low, SortIndex high);
 
 // Frees the ranks, and sets the run's steps back to those in force before

@@ -129,27 +129,40 @@ static SortFlag RespanOneChannel(const SortRun *run, size_t node) {
   return 1;
 }
 
+// Widens the spans of every channel to take in the lines of a block, in a
+// range of three channels: each line's key order and key 2 spans, and its
+// key 2 span in the keyless channel when it has no key order rank.
+static void TakeInBlock(const SortRun *run, size_t block, RankSpan *spans) {
+  size_t first = block << run->RankBlockShift;
+  size_t rest = (size_t)(run->RankedHigh - run->RankedLow) + 1 - first;
+  size_t count = (size_t)1 << run->RankBlockShift;
+  size_t end = first + (rest < count ? rest : count);
+  const RankColumns *order = &run->RankOrderSpans;
+  const RankColumns *keyTwo = &run->RankKeyTwoSpans;
+  for (size_t k = first; k < end; k++) {
+    RankSpan line[MOST_RANK_CHANNELS] = {
+        {order->Least[k], order->Greatest[k]}, {UINT32_MAX, 0}, {keyTwo->Least[k], keyTwo->Greatest[k]}};
+    if (line[KEY_ORDER_CHANNEL].Greatest == 0) line[KEYLESS_CHANNEL] = line[KEY_TWO_CHANNEL];
+    TakeIn(spans, line, MOST_RANK_CHANNELS);
+  }
+}
+
 // Sets node's spans from its two children's, or a leaf's from its block's
 // lines. Returns nonzero when they changed.
 static SortFlag Respan(const SortRun *run, size_t node) {
-  const size_t channels = run->RankChannels;
-  if (channels == 1) return RespanOneChannel(run, node);
+  if (run->RankChannels == 1) return RespanOneChannel(run, node);
+  assert(run->RankChannels == MOST_RANK_CHANNELS);
   RankSpan spans[MOST_RANK_CHANNELS];
-  SpanNothing(spans, channels);
+  SpanNothing(spans, MOST_RANK_CHANNELS);
   if (node < run->RankLeafCount) {
-    TakeIn(spans, NodeSpans(run, 2 * node), channels);
-    TakeIn(spans, NodeSpans(run, 2 * node + 1), channels);
+    TakeIn(spans, NodeSpans(run, 2 * node), MOST_RANK_CHANNELS);
+    TakeIn(spans, NodeSpans(run, 2 * node + 1), MOST_RANK_CHANNELS);
   } else if (node - run->RankLeafCount <= BlockOf(run, run->RankedHigh)) {
-    size_t block = node - run->RankLeafCount;
-    RankSpan line[MOST_RANK_CHANNELS];
-    for (SortIndex x = BlockStart(run, block); x <= BlockEnd(run, block); x++) {
-      LineSpansOf(run, x, line, channels);
-      TakeIn(spans, line, channels);
-    }
+    TakeInBlock(run, node - run->RankLeafCount, spans);
   }
   RankSpan *held = NodeSpans(run, node);
   SortFlag changed = 0;
-  for (size_t c = 0; c < channels; c++) {
+  for (size_t c = 0; c < MOST_RANK_CHANNELS; c++) {
     changed |= held[c].Least != spans[c].Least || held[c].Greatest != spans[c].Greatest;
     held[c] = spans[c];
   }

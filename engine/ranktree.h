@@ -73,22 +73,28 @@ static inline void LineSpansOf(const SortRun *run, SortIndex x, RankSpan *spans,
 }
 
 // Returns nonzero when line x is greater than the pivot, in a range of
-// `channels` channels. Inline, so that a range of one channel gets loops of
-// its own.
+// `channels` channels: by its greatest ranks alone (a line has no key
+// order rank, and so a keyless one, exactly when its greatest there is 0).
+// Inline, so that a range of one channel gets loops of its own.
 static inline SortFlag LineAbove(const SortRun *run, SortIndex x, const RankPivot *pivot, size_t channels) {
-  if (channels == 1)
-    return run->RankOrderSpans.Greatest[x - run->RankedLow] > pivot->Above[KEY_ORDER_CHANNEL];
-  RankSpan spans[MOST_RANK_CHANNELS];
-  LineSpansOf(run, x, spans, channels);
-  return SpansAbove(spans, channels, pivot);
+  size_t k = (size_t)(x - run->RankedLow);
+  uint32_t order = run->RankOrderSpans.Greatest[k];
+  if (order > pivot->Above[KEY_ORDER_CHANNEL]) return 1;
+  if (channels == 1) return 0;
+  uint32_t keyTwo = run->RankKeyTwoSpans.Greatest[k];
+  return (order == 0 && keyTwo > pivot->Above[KEYLESS_CHANNEL]) || keyTwo > pivot->Above[KEY_TWO_CHANNEL];
 }
 
-// Returns nonzero when line x is less than the pivot (LineAbove).
+// Returns nonzero when line x is less than the pivot (LineAbove): by its
+// least ranks alone (a line without a key order rank has UINT32_MAX there).
 static inline SortFlag LineBelow(const SortRun *run, SortIndex x, const RankPivot *pivot, size_t channels) {
-  if (channels == 1) return run->RankOrderSpans.Least[x - run->RankedLow] < pivot->Below[KEY_ORDER_CHANNEL];
-  RankSpan spans[MOST_RANK_CHANNELS];
-  LineSpansOf(run, x, spans, channels);
-  return SpansBelow(spans, channels, pivot);
+  size_t k = (size_t)(x - run->RankedLow);
+  uint32_t order = run->RankOrderSpans.Least[k];
+  if (order < pivot->Below[KEY_ORDER_CHANNEL]) return 1;
+  if (channels == 1) return 0;
+  uint32_t keyTwo = run->RankKeyTwoSpans.Least[k];
+  return (order == UINT32_MAX && keyTwo < pivot->Below[KEYLESS_CHANNEL]) ||
+         keyTwo < pivot->Below[KEY_TWO_CHANNEL];
 }
 
 // Allocates the line spans and the tree of lines low to high with the

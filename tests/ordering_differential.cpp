@@ -851,16 +851,21 @@ TEST_F(OrderingDifferentialTest, SameOrderWithValuesThatAreNotNumbers) {
   }
 }
 
-// Without room for the ranks (the tree, or any of the work arrays of the
-// ranking) a range is partitioned as before, and later ranges try again.
+// Without room for the ranks (their spans, the tree, or any of the work
+// arrays of the ranking) the sort steps down, and the outcome stays the
+// literal quicksort's: without room for a span, the key cache is freed and
+// the range ranked without it; without room for the tree, a tree over
+// bigger blocks; without room for the radix sort's work, the ranking by
+// comparisons, and for its spare offsets, its heapsort.
 TEST_F(OrderingDifferentialTest, SameOrderWhenTheRanksHaveNoRoom) {
   std::mt19937 random(17);
   RankedThresholds everyRange(sortSettings_, 3, 0, 4);
   // The key cache takes two blocks for a raw text key alone: the marks and
-  // the slices. The ranked range takes the next six: the spans of its
-  // lines, the tree, and the ranking's offsets and chunks with room for
-  // moving them.
-  for (int failing = 3; failing <= 8; failing++) {
+  // the slices. The ranked range takes the next seven: the two columns of
+  // its lines' spans, the tree, and the ranking's offsets and chunks with
+  // room for moving them; a ranking by comparisons, its offsets and their
+  // spare.
+  for (int failing = 3; failing <= 11; failing++) {
     for (Shape shape : {Shape::ReversedWithTies, Shape::Random}) {
       Case c;
       c.what = "allocation " + std::to_string(failing) + " fails, " + ShapeName(shape);
