@@ -856,16 +856,15 @@ TEST_F(OrderingDifferentialTest, SameOrderWithValuesThatAreNotNumbers) {
 // literal quicksort's: without room for a span, the key cache is freed and
 // the range ranked without it; without room for the tree, a tree over
 // bigger blocks; without room for the radix sort's work, the ranking by
-// comparisons, and for its spare offsets, its heapsort.
+// comparisons.
 TEST_F(OrderingDifferentialTest, SameOrderWhenTheRanksHaveNoRoom) {
   std::mt19937 random(17);
   RankedThresholds everyRange(sortSettings_, 3, 0, 4);
   // The key cache takes two blocks for a raw text key alone: the marks and
   // the slices. The ranked range takes the next seven: the two columns of
   // its lines' spans, the tree, and the ranking's offsets and chunks with
-  // room for moving them; a ranking by comparisons, its offsets and their
-  // spare.
-  for (int failing = 3; failing <= 11; failing++) {
+  // room for moving them.
+  for (int failing = 3; failing <= 9; failing++) {
     for (Shape shape : {Shape::ReversedWithTies, Shape::Random}) {
       Case c;
       c.what = "allocation " + std::to_string(failing) + " fails, " + ShapeName(shape);
@@ -986,6 +985,32 @@ TEST_F(OrderingDifferentialTest, SameOrderWhenTheTreeStepsUpToBiggerBlocks) {
         ReleaseTables();
         if (HasFailure()) return;
       }
+    }
+  }
+}
+
+// Without room for the radix sort's chunks and then for the spare offsets
+// of the ranking by comparisons, the ranking heapsorts its offsets in
+// place: the key cache takes the marks and the slices of a text key, the
+// range its spans' two columns, its tree, the radix sort's offsets, then
+// its chunks (refused); the comparisons' offsets, then their spare
+// (refused). With a numeric key, whose values are no block of the run's.
+TEST_F(OrderingDifferentialTest, SameOrderWhenTheRankingHeapsortsItsOffsets) {
+  std::mt19937 random(31);
+  RankedThresholds everyRange(sortSettings_, 3, 0, 4);
+  for (const char *what : {"raw text key", "raw text key, descending, key 2", "numeric key"}) {
+    bool numeric = std::string(what) == "numeric key";
+    for (Shape shape : {Shape::ReversedWithTies, Shape::Random, Shape::EightValued}) {
+      Case c = DrawCase(SettingsNamed(what), shape, 300, random, ", the ranking heapsorts");
+      allocationNumber = 0;
+      // A numeric key alone has no slices: every block one earlier.
+      refusedAllocations = numeric ? std::set<int>{6, 10} : std::set<int>{7, 11};
+      if (std::string(what) == "raw text key, descending, key 2") refusedAllocations = {8, 12};
+      sortSettings_.Allocate = RefusingAllocate;
+      ExpectSameOrdering(c, 0, 0);
+      sortSettings_.Allocate = std::malloc;
+      ReleaseTables();
+      if (HasFailure()) return;
     }
   }
 }
