@@ -185,10 +185,12 @@ void QuickSortLines(SortIndex low, SortIndex high, SortDepth depth) {
 }
 
 // The key cache is built before the quicksort and freed after it; without
-// room for it the quicksort extracts the keys at every comparison.
+// room for it the quicksort extracts the keys at every comparison, and
+// ranks its ranges sooner (rankedranges.h).
 void SortAllLinesWith(const SortSettings *settings) {
   SortRun run = StartSortRun(settings, &SortState);
   SortFlag cached = BuildKeyCache(&run);
+  if (!cached) TuneRanksForExtractedKeys(&run);
   SortRange(&run, 0, (SortIndex)(run.LineCount - 1), 1);
   if (cached) ReleaseKeyCache(&run);
 }

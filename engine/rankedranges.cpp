@@ -276,6 +276,7 @@ SortFlag EnterRankedRange(SortRun *run, SortIndex low, SortIndex high) {
     // range it ranks turns quadratic.
     if (!run->KeyCacheHeld) return 0;
     ReleaseKeyCache(run);
+    TuneRanksForExtractedKeys(run);
     if (!HoldRanks(run, low, high)) return 0;
   }
   run->RankedRangeHeld = 1;
@@ -283,6 +284,10 @@ SortFlag EnterRankedRange(SortRun *run, SortIndex low, SortIndex high) {
   run->Steps.Compare = CompareRankedLines;
   run->Steps.Swap = SwapRankedLines;
   return 1;
+}
+
+void TuneRanksForExtractedKeys(SortRun *run) {
+  run->Settings.RankedLinesPerPass /= RANKED_EXTRACTING_PASS_SHARE;
 }
 
 void LeaveRankedRange(SortRun *run) {

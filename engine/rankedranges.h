@@ -21,6 +21,13 @@
 // room for the least form of the ranks (ranktree.h).
 SortFlag EnterRankedRange(SortRun *run, SortIndex low, SortIndex high);
 
+// Tunes when the run ranks a range and how a ranked partition searches, for
+// a run whose scans extract their keys (no key cache is held): a scan's
+// comparison then costs several times what it costs over the cache, and a
+// ranked pass what it always costs, so ranked passes are worth fewer lines
+// of scanning.
+void TuneRanksForExtractedKeys(SortRun *run);
+
 // Frees the ranks, and sets the run's steps back to those in force before
 // the range was ranked; safe when no range is held.
 void LeaveRankedRange(SortRun *run);

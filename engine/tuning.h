@@ -22,6 +22,12 @@
 // partition whose passes come this close together scans the rest of the way
 // (a SortSettings default).
 #define RANKED_LINES_PER_PASS 64
+// Without the key cache a scan's comparisons extract both lines' keys, and
+// a ranked pass costs what it costs with the cache: ranked passes are then
+// worth this many times fewer lines of scanning. At 50,000 lines without
+// the cache, partitions that split off a sixty-fourth took 3.1 times random
+// lines' time at 64 lines a pass, 1.1 at 16 or 8 (rankedranges.cpp).
+#define RANKED_EXTRACTING_PASS_SHARE 8
 
 // Lines of a ranked range under one leaf of its rank tree, 2 to the
 // RANK_BLOCK_SHIFT (a block is found by a shift, not a division): a search
