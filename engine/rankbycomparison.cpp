@@ -49,59 +49,92 @@ static void DescribeLineKey(const ComparedLines *lines, SortCount number, uint32
   DescribeKeyText(lines->Lines[x], KeyNumbered(lines, number), lines->Tabs, work, slice);
 }
 
-// Returns nonzero when line x has what key `number` compares it by; always
-// for a key that is off.
-static SortFlag HasKey(const ComparedLines *lines, SortCount number, uint32_t x) {
-  const KeySpec *key = KeyNumbered(lines, number);
-  if (!KeyIsActive(key)) return 1;
-  if (key->Numeric) return ValuesNumbered(lines, number)[x] == ValuesNumbered(lines, number)[x];
-  char work[KEY_EXPANSION_BUFFER_SIZE];
-  KeySlice slice;
-  DescribeLineKey(lines, number, x, work, &slice);
-  return slice.Text != NULL;
+// One line's keys as the ranking compares them: for each key its slice
+// (its text in Work when its tabs had to be expanded) or its value, and
+// whether the line has it. Described once, a line is compared with many
+// without its keys being extracted again.
+struct DescribedLine {
+  KeySlice Slices[2];
+  double Values[2];
+  SortFlag Has[2];
+  char Work[2][KEY_EXPANSION_BUFFER_SIZE];
+};
+
+// Describes the keys of line x into *line.
+static void DescribeLine(const ComparedLines *lines, uint32_t x, DescribedLine *line) {
+  for (SortCount number = 1; number <= 2; number++) {
+    const KeySpec *key = KeyNumbered(lines, number);
+    size_t k = number - 1;
+    line->Has[k] = 1;  // a key that is off: every line has it
+    if (!KeyIsActive(key)) continue;
+    if (key->Numeric) {
+      line->Values[k] = ValuesNumbered(lines, number)[x];
+      line->Has[k] = line->Values[k] == line->Values[k];
+    } else {
+      DescribeLineKey(lines, number, x, line->Work[k], &line->Slices[k]);
+      line->Has[k] = line->Slices[k].Text != NULL;
+    }
+  }
 }
 
-// Returns nonzero when line x compares equal to every line: some key is
-// active, and it has no key text or number for any active key
-// (LineEqualsEveryLine, linecompare.h).
-static SortFlag EqualsEveryLine(const ComparedLines *lines, uint32_t x) {
-  SortFlag active1 = KeyIsActive(&lines->Keys.Key1);
-  SortFlag active2 = KeyIsActive(&lines->Keys.Key2);
-  return (active1 || active2) && (!active1 || !HasKey(lines, 1, x)) && (!active2 || !HasKey(lines, 2, x));
-}
-
-// Returns the order of lines a and b, both having it, by key `number` in
-// its direction; 0 for a key that is off.
-static int KeyOrder(const ComparedLines *lines, SortCount number, uint32_t a, uint32_t b) {
+// Returns the order of described lines a and b, both having it, by key
+// `number` in its direction; 0 for a key that is off.
+static int KeyOrder(const ComparedLines *lines, SortCount number, const DescribedLine *a,
+                    const DescribedLine *b) {
   const KeySpec *key = KeyNumbered(lines, number);
   if (!KeyIsActive(key)) return 0;
-  int order;
-  if (key->Numeric) {
-    order = NumberOrder(ValuesNumbered(lines, number)[a], ValuesNumbered(lines, number)[b]);
-  } else {
-    char workA[KEY_EXPANSION_BUFFER_SIZE];
-    char workB[KEY_EXPANSION_BUFFER_SIZE];
-    KeySlice sliceA;
-    KeySlice sliceB;
-    DescribeLineKey(lines, number, a, workA, &sliceA);
-    DescribeLineKey(lines, number, b, workB, &sliceB);
-    order = KeySliceOrder(&sliceA, &sliceB);
-  }
+  size_t k = number - 1;
+  int order =
+      key->Numeric ? NumberOrder(a->Values[k], b->Values[k]) : KeySliceOrder(&a->Slices[k], &b->Slices[k]);
   return key->Ascending ? order : -order;
 }
 
-// Returns the order the ranking sorts lines a and b in: by key 1 when it
-// ranks from key 1, then the lines with key 2 before those without, then
-// by key 2.
-static int RankingOrder(const ComparedLines *lines, uint32_t a, uint32_t b) {
+// Returns nonzero when the described line compares equal to every line:
+// some key is active, and it has no key text or number for any active key
+// (LineEqualsEveryLine, linecompare.h).
+static SortFlag EqualsEveryLine(const ComparedLines *lines, const DescribedLine *line) {
+  SortFlag active1 = KeyIsActive(&lines->Keys.Key1);
+  SortFlag active2 = KeyIsActive(&lines->Keys.Key2);
+  return (active1 || active2) && (!active1 || !line->Has[0]) && (!active2 || !line->Has[1]);
+}
+
+// Returns the order the ranking sorts described lines a and b in: by key 1
+// when it ranks from key 1, then the lines with key 2 before those without,
+// then by key 2.
+static int DescribedOrder(const ComparedLines *lines, const DescribedLine *a, const DescribedLine *b) {
   if (lines->FirstKey == 1) {
     int order = KeyOrder(lines, 1, a, b);
     if (order != 0) return order;
   }
-  SortFlag hasA = HasKey(lines, 2, a);
-  SortFlag hasB = HasKey(lines, 2, b);
-  if (hasA != hasB) return hasA ? -1 : 1;
-  return hasA ? KeyOrder(lines, 2, a, b) : 0;
+  if (a->Has[1] != b->Has[1]) return a->Has[1] ? -1 : 1;
+  return a->Has[1] ? KeyOrder(lines, 2, a, b) : 0;
+}
+
+// Returns nonzero when line x has what key `number` compares it by; always
+// for a key that is off.
+static SortFlag HasKey(const ComparedLines *lines, SortCount number, uint32_t x) {
+  DescribedLine line;
+  DescribeLine(lines, x, &line);
+  return line.Has[number - 1];
+}
+
+// Returns the order of lines a and b, both having it, by key `number`
+// (KeyOrder of the lines described).
+static int KeyOrderOf(const ComparedLines *lines, SortCount number, uint32_t a, uint32_t b) {
+  DescribedLine lineA;
+  DescribedLine lineB;
+  DescribeLine(lines, a, &lineA);
+  DescribeLine(lines, b, &lineB);
+  return KeyOrder(lines, number, &lineA, &lineB);
+}
+
+// DescribedOrder of lines a and b.
+static int RankingOrder(const ComparedLines *lines, uint32_t a, uint32_t b) {
+  DescribedLine lineA;
+  DescribedLine lineB;
+  DescribeLine(lines, a, &lineA);
+  DescribeLine(lines, b, &lineB);
+  return DescribedOrder(lines, &lineA, &lineB);
 }
 
 // Moves the offset at root down the heap of the first count offsets until
@@ -132,15 +165,48 @@ static void HeapSortOffsets(const ComparedLines *lines, size_t count) {
 }
 
 // Sorts offsets begin to end in the ranking's order by insertion: for the
-// short runs of the merge sort.
+// short runs of the merge sort. The line moved is described once.
 static void InsertionSortOffsets(const ComparedLines *lines, uint32_t *offsets, size_t begin, size_t end) {
+  DescribedLine moving;
+  DescribedLine other;
   for (size_t k = begin + 1; k < end; k++) {
     uint32_t offset = offsets[k];
+    DescribeLine(lines, offset, &moving);
     size_t to = k;
-    for (; to > begin && RankingOrder(lines, offsets[to - 1], offset) > 0; to--)
+    for (; to > begin; to--) {
+      DescribeLine(lines, offsets[to - 1], &other);
+      if (DescribedOrder(lines, &other, &moving) <= 0) break;
       offsets[to] = offsets[to - 1];
+    }
     offsets[to] = offset;
   }
+}
+
+// Merges the runs of offsets begin to middle, copied into spare, and middle
+// to end into offsets from begin on, each head of a run described once.
+static void MergeOffsetRuns(const ComparedLines *lines, uint32_t *spare, size_t begin, size_t middle,
+                            size_t end) {
+  uint32_t *offsets = lines->Offsets;
+  memcpy(spare + begin, offsets + begin, (middle - begin) * sizeof(uint32_t));
+  DescribedLine left;
+  DescribedLine right;
+  size_t a = begin;
+  size_t b = middle;
+  size_t out = begin;
+  DescribeLine(lines, spare[a], &left);
+  DescribeLine(lines, offsets[b], &right);
+  for (;;) {
+    if (DescribedOrder(lines, &right, &left) < 0) {
+      offsets[out++] = offsets[b++];
+      if (b == end) break;
+      DescribeLine(lines, offsets[b], &right);
+    } else {
+      offsets[out++] = spare[a++];
+      if (a == middle) return;
+      DescribeLine(lines, spare[a], &left);
+    }
+  }
+  while (a < middle) offsets[out++] = spare[a++];
 }
 
 // Sorts offsets begin to end in the ranking's order by merging its halves,
@@ -155,14 +221,8 @@ static void MergeSortOffsets(const ComparedLines *lines, uint32_t *spare, size_t
   size_t middle = begin + (end - begin) / 2;
   MergeSortOffsets(lines, spare, begin, middle);
   MergeSortOffsets(lines, spare, middle, end);
-  if (RankingOrder(lines, offsets[middle - 1], offsets[middle]) <= 0) return;
-  memcpy(spare + begin, offsets + begin, (middle - begin) * sizeof(uint32_t));
-  size_t a = begin;
-  size_t b = middle;
-  size_t out = begin;
-  while (a < middle && b < end)
-    offsets[out++] = RankingOrder(lines, offsets[b], spare[a]) < 0 ? offsets[b++] : spare[a++];
-  while (a < middle) offsets[out++] = spare[a++];
+  if (RankingOrder(lines, offsets[middle - 1], offsets[middle]) > 0)
+    MergeOffsetRuns(lines, spare, begin, middle, end);
 }
 
 // Sets the span of the line at offset x.
@@ -180,11 +240,12 @@ static void SpanSortedLines(const ComparedLines *lines, size_t listed) {
   uint32_t rank = 0;
   for (size_t k = 0; k < listed;) {
     size_t end = k + 1;
-    while (end < listed && (lines->FirstKey != 1 || KeyOrder(lines, 1, offsets[k], offsets[end]) == 0)) end++;
+    while (end < listed && (lines->FirstKey != 1 || KeyOrderOf(lines, 1, offsets[k], offsets[end]) == 0))
+      end++;
     uint32_t least = rank + 1;
     size_t x = k;
     for (; x < end && HasKey(lines, 2, offsets[x]); x++) {
-      if (x == k || KeyOrder(lines, 2, offsets[x - 1], offsets[x]) != 0) rank++;
+      if (x == k || KeyOrderOf(lines, 2, offsets[x - 1], offsets[x]) != 0) rank++;
       SetSpan(lines, offsets[x], rank, rank);
     }
     if (x == k) rank++;
@@ -200,7 +261,9 @@ static SortFlag RankComparedLines(ComparedLines *lines, size_t count, const Sort
   if (lines->Offsets == NULL) return 0;
   size_t listed = 0;
   for (size_t x = 0; x < count; x++) {
-    if (HasKey(lines, lines->FirstKey, (uint32_t)x) && !EqualsEveryLine(lines, (uint32_t)x))
+    DescribedLine line;
+    DescribeLine(lines, (uint32_t)x, &line);
+    if (line.Has[lines->FirstKey - 1] && !EqualsEveryLine(lines, &line))
       lines->Offsets[listed++] = (uint32_t)x;
     else
       SetSpan(lines, (uint32_t)x, UINT32_MAX, 0);
