@@ -122,10 +122,10 @@ struct SortRun {
   size_t KeyTextBlockUsed;  // bytes of KeyTextBlock already used, its link included
   // The ranked range (rankedranges.h): the spans of its lines in the key
   // order channel, and their key 2 ranks when the range has RankChannels 3
-  // (some line lacks key 1 but has key 2; null otherwise),
-  // the third channel derived from those two (ranktree.h); the rank tree
-  // over its blocks of 2 to the RankBlockShift lines, with RankLeafCount leaves (a
-  // power of two) of RankChannels spans each; the range it holds, both ends
+  // (some line lacks key 1 but has key 2; null otherwise), the third
+  // channel derived from those two (ranktree.h); the rank tree over its
+  // blocks of 2^RankBlockShift lines, with RankLeafCount leaves (a power of
+  // two) of RankChannels spans each; the range it holds, both ends
   // included; and whether it is held.
   RankColumns RankOrderSpans;
   RankColumns RankKeyTwoSpans;
