@@ -16,7 +16,7 @@
 # (default defaults long-lacks-key1), one process a shape stopped after
 # LIMIT seconds (default 30), with the run's own allocator (the key cache's
 # and the ranked range's) refusing every block over B bytes a line, for B in
-# CAPS (default 8 16 24), and with the host refusing every block over 8
+# CAPS (default 4 8 12 16 24), and with the host refusing every block over 8
 # bytes a line once the LineTable is held (its `fail alloc-over`).
 # "ulimit": at ULIMIT_COUNT lines (default 800000), finds the least
 # `ulimit -v` under which random lines still sort (to 1 %), then times
@@ -86,7 +86,7 @@ shapes_limited() {
 
 caps() {
   for setting in ${CAP_SETTINGS:-defaults long-lacks-key1}; do
-    for bytes in ${CAPS:-8 16 24}; do
+    for bytes in ${CAPS:-4 8 12 16 24}; do
       shapes_limited "$setting" "${CAP_COUNT:-100000}" 0 --heap-over "$bytes" | tee "$out/cap-$setting-$bytes.txt"
     done
     shapes_limited "$setting" "${CAP_COUNT:-100000}" 0 --alloc-over 8 | tee "$out/cap-$setting-host-8.txt"
