@@ -86,12 +86,21 @@ static void ExchangeRankedLines(const SortRun *run, SortIndex i, SortIndex j) {
   ExchangeLineSpans(run, i, j);
 }
 
-// Exchanges entries i and j of the ranked range and mends the tree: the
-// ranked range's SwapStep.
-static void SwapRankedLines(const SortRun *run, SortIndex i, SortIndex j) {
+// Exchanges entries i and j of a partition of low to high in the ranked
+// range, and mends the tree over that range.
+static void SwapLinesOfPartition(const SortRun *run, SortIndex i, SortIndex j, SortIndex low,
+                                 SortIndex high) {
   ExchangeRankedLines(run, i, j);
-  MendBlockOf(run, i);
-  MendBlockOf(run, j);
+  MendBlockOf(run, i, low, high);
+  MendBlockOf(run, j, low, high);
+}
+
+// Exchanges entries i and j, i before j, of the ranked range and mends the
+// tree over the lines from i to j: the ranked range's SwapStep, which the
+// quicksort makes outside a partition only to order the two lines left of a
+// range.
+static void SwapRankedLines(const SortRun *run, SortIndex i, SortIndex j) {
+  SwapLinesOfPartition(run, i, j, i, j);
 }
 
 // Returns nonzero when line x compares equal to every line
@@ -150,8 +159,8 @@ static inline SortIndex ScanRestIn(SortRun *run, SortIndex low, SortIndex high, 
     TickBusyCursor();
   }
   if (i != high) ExchangeRankedLines(run, i, high);
-  MendLines(run, first, last);
-  if (i != high) MendBlockOf(run, high);
+  MendLines(run, first, last, low, high);
+  if (i != high) MendBlockOf(run, high, low, high);
   return i;
 }
 
@@ -189,11 +198,11 @@ SortIndex PartitionRankedLines(SortRun *run, SortIndex low, SortIndex high) {
     // the pivot itself is not less than itself, so j passes it.
     i = FirstLineAbove(run, i, j, &pivot);
     if (j > i) j = LastLineBelow(run, j, i, &pivot);
-    if (j > i) SwapRankedLines(run, i, j);
+    if (j > i) SwapLinesOfPartition(run, i, j, low, high);
     TickBusyCursor();
     passes++;
   }
-  if (i != high) SwapRankedLines(run, i, high);
+  if (i != high) SwapLinesOfPartition(run, i, high, low, high);
   return i;
 }
 

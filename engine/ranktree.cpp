@@ -10,6 +10,15 @@
 // An exchange mends the two blocks and the nodes above them, up to the
 // first node that stays as it was.
 //
+// A search and a mend keep to the nodes whose blocks all hold lines of the
+// range partitioned. Once the quicksort splits a range, every later
+// partition keeps to one part, apart from the others, so a node that spans
+// lines of two parts is never read again: a mend of a short range stops as
+// soon as its nodes do, however long the ranked range is. The blocks at the
+// ends of a range may hold lines of the next one too; their leaves are
+// mended from whatever spans those lines hold, and the scan of a block
+// reads only the range's own lines.
+//
 // For example, with blocks of one line, five lines ranked 3 1 4 1 2 take
 // eight leaves, 8 to 15 (the last three span nothing), and the nodes above
 // them hold (least, greatest):
@@ -20,14 +29,16 @@
 //   leaves: 3  1    4  1           2  -           -  -
 //
 // The pivot is the last line's rank, 2. From i at leaf 8, rank 3 is above
-// it: i stops at line 0. From j at leaf 12 the search climbs to node 3,
-// whose lines are none below 2, steps left to node 2 (least 1) and goes
-// down by the right child while it holds a rank below 2: node 5, leaf 11,
-// line 3. Exchanging lines 0 and 3 mends nodes 4 and 5 and stops at node 2,
-// whose span stays (1,4). The next pass from i passes leaf 9 and node 4
-// (greatest now 1) and stops at rank 4, leaf 10, line 2; from j at leaf 11
-// (rank 3) nothing lies between: the pass ends, and the pivot goes to line
-// 2, the ranks now 1 1 2 3 4.
+// it: i stops at line 0. From j, line 4 is not below it; the search goes on
+// from leaf 11, takes in node 5 (leaves 10 and 11, both after i's leaf 8),
+// whose least 1 is below 2, and goes down by the right child: leaf 11, line
+// 3. Exchanging lines 0 and 3 mends leaves 8 and 11, nodes 4 and 5, and
+// stops at node 2 (leaves 8 to 11, all lines of the range), whose span stays
+// (1,4); node 1 spans leaves past the range and is never mended. The next
+// pass from i scans line 0 (now rank 1), then leaf 9 (rank 1), and stops at
+// rank 4, leaf 10, line 2; from j at line 3 (now rank 3) nothing lies
+// between: the pass ends, and the pivot goes to line 2, the ranks now
+// 1 1 2 3 4.
 //
 // The blocks keep the tree small: a line's spans take 8 bytes a channel,
 // the tree 4 to 8 bytes a line and channel, where a leaf for every line
@@ -175,50 +186,58 @@ void FreeRankTree(SortRun *run) {
 }
 
 // Returns the first leaf from `from` on, before `limit`, that spans a line
-// above the pivot; limit when there is none. It climbs from `from` only as
-// far as the distance it passes needs. Inline, so that a tree of one
-// channel gets a loop of its own.
+// above the pivot; limit when there is none. It visits only nodes whose
+// leaves all lie from `from` to limit - 1 (the only ones a partition keeps
+// mended for it, MendBlockOf), climbing only as far as the distance it
+// passes allows. Inline, so that a tree of one channel gets a loop of its
+// own.
 static inline size_t FirstLeafAboveIn(const SortRun *run, size_t from, size_t limit, const RankPivot *pivot,
                                       size_t channels) {
   const RankSpan *tree = run->RankTree;
   size_t node = from;
   unsigned height = 0;  // node spans the leaves node << height to ((node + 1) << height) - 1
-  while (!SpansAbove(&tree[node * channels], channels, pivot)) {
-    while (node & 1) {
+  for (;;) {
+    // The widest node that starts where node does and ends before limit.
+    while ((node & 1) == 0 && ((node + 2) << height) <= limit) {
       node >>= 1;
       height++;
     }
-    node++;
-    if ((node << height) >= limit) return limit;
+    if (SpansAbove(&tree[node * channels], channels, pivot)) break;
+    node = (node + 1) << height;
+    height = 0;
+    if (node >= limit) return limit;
   }
   while (node < run->RankLeafCount) {
     node *= 2;
     if (!SpansAbove(&tree[node * channels], channels, pivot)) node++;
   }
-  return node < limit ? node : limit;
+  return node;
 }
 
 // Returns the last leaf from `from` back, after `limit`, that spans a line
-// below the pivot; limit when there is none.
+// below the pivot; limit when there is none. It visits only nodes whose
+// leaves all lie after limit, up to `from`.
 static inline size_t LastLeafBelowIn(const SortRun *run, size_t from, size_t limit, const RankPivot *pivot,
                                      size_t channels) {
   const RankSpan *tree = run->RankTree;
   size_t node = from;
   unsigned height = 0;
-  while (!SpansBelow(&tree[node * channels], channels, pivot)) {
-    while ((node & 1) == 0) {
+  for (;;) {
+    // The widest node that ends where node does and starts after limit.
+    while ((node & 1) == 1 && node > 1 && ((node - 1) << height) > limit) {
       node >>= 1;
       height++;
     }
-    if (node == 1) return limit;
-    node--;
-    if (((node + 1) << height) - 1 <= limit) return limit;
+    if (SpansBelow(&tree[node * channels], channels, pivot)) break;
+    node = (node << height) - 1;
+    height = 0;
+    if (node <= limit) return limit;
   }
   while (node < run->RankLeafCount) {
     node = 2 * node + 1;
     if (!SpansBelow(&tree[node * channels], channels, pivot)) node--;
   }
-  return node > limit ? node : limit;
+  return node;
 }
 
 // FirstLeafAboveIn with the tree's channels.
@@ -297,29 +316,51 @@ void ExchangeLineSpans(const SortRun *run, SortIndex i, SortIndex j) {
   }
 }
 
-void MendBlockOf(const SortRun *run, SortIndex x) {
-  for (size_t node = run->RankLeafCount + BlockOf(run, x); node >= 1; node /= 2) {
-    if (!Respan(run, node)) return;
-  }
+// The leaves of the blocks that hold lines of low to high: the only nodes
+// mended for a partition of that range are those whose leaves all lie among
+// them, as every later search of the range, or of a part of it, keeps to
+// such nodes. A node that also spans lines of another range may hold spans
+// of lines no longer there; it is never read as the whole truth of the
+// range's lines.
+struct LeafBounds {
+  size_t First;
+  size_t Last;
+};
+
+// Returns the leaves of the blocks holding lines low to high.
+static LeafBounds LeavesOf(const SortRun *run, SortIndex low, SortIndex high) {
+  LeafBounds bounds = {run->RankLeafCount + BlockOf(run, low), run->RankLeafCount + BlockOf(run, high)};
+  return bounds;
 }
 
-// Sets the spans of the leaves of blocks first to last, and of the nodes
-// above them, from the lines' spans, for a tree of one channel: the loops of
-// MendLines without a call for each node.
-static void MendOneChannel(const SortRun *run, size_t first, size_t last) {
+// Returns nonzero when every leaf of the node one up from a node of the
+// given height (that is, of the parent of node) lies within bounds.
+static SortFlag ParentWithin(size_t node, unsigned height, const LeafBounds *bounds) {
+  size_t parent = node >> 1;
+  return (parent << (height + 1)) >= bounds->First && (((parent + 1) << (height + 1)) - 1) <= bounds->Last;
+}
+
+void MendBlockOf(const SortRun *run, SortIndex x, SortIndex low, SortIndex high) {
+  const LeafBounds bounds = LeavesOf(run, low, high);
+  size_t node = run->RankLeafCount + BlockOf(run, x);
+  for (unsigned height = 0; Respan(run, node) && ParentWithin(node, height, &bounds); height++) node >>= 1;
+}
+
+// Sets the spans of nodes from to to of one level, for a tree of one
+// channel: each leaf from its block's lines, each node above from its two
+// children.
+static void RespanLevelOneChannel(const SortRun *run, size_t from, size_t to) {
   RankSpan *tree = run->RankTree;
-  for (size_t block = first; block <= last; block++) {
-    const RankSpan *lines = BlockSpans(run, block);
-    RankSpan span = lines[0];
-    for (size_t k = 1; k < RANK_BLOCK_LINES; k++) {
-      if (lines[k].Least < span.Least) span.Least = lines[k].Least;
-      if (lines[k].Greatest > span.Greatest) span.Greatest = lines[k].Greatest;
-    }
-    tree[run->RankLeafCount + block] = span;
-  }
-  for (size_t from = (run->RankLeafCount + first) / 2, to = (run->RankLeafCount + last) / 2; from >= 1;
-       from /= 2, to /= 2) {
-    for (size_t node = from; node <= to; node++) {
+  for (size_t node = from; node <= to; node++) {
+    if (node >= run->RankLeafCount) {
+      const RankSpan *lines = BlockSpans(run, node - run->RankLeafCount);
+      RankSpan span = lines[0];
+      for (size_t k = 1; k < RANK_BLOCK_LINES; k++) {
+        if (lines[k].Least < span.Least) span.Least = lines[k].Least;
+        if (lines[k].Greatest > span.Greatest) span.Greatest = lines[k].Greatest;
+      }
+      tree[node] = span;
+    } else {
       const RankSpan *children = &tree[2 * node];
       tree[node].Least = children[0].Least < children[1].Least ? children[0].Least : children[1].Least;
       tree[node].Greatest =
@@ -328,17 +369,24 @@ static void MendOneChannel(const SortRun *run, size_t first, size_t last) {
   }
 }
 
-void MendLines(const SortRun *run, SortIndex first, SortIndex last) {
-  if (run->RankChannels == 1) {
-    MendOneChannel(run, BlockOf(run, first), BlockOf(run, last));
-    return;
-  }
+void MendLines(const SortRun *run, SortIndex first, SortIndex last, SortIndex low, SortIndex high) {
+  const LeafBounds bounds = LeavesOf(run, low, high);
   size_t from = run->RankLeafCount + BlockOf(run, first);
   size_t to = run->RankLeafCount + BlockOf(run, last);
-  for (;;) {
-    for (size_t node = from; node <= to; node++) Respan(run, node);
-    if (from == 1) return;
+  for (unsigned height = 0;; height++) {
+    if (run->RankChannels == 1) {
+      RespanLevelOneChannel(run, from, to);
+    } else {
+      for (size_t node = from; node <= to; node++) Respan(run, node);
+    }
+    // The parents of these nodes whose leaves all lie within bounds.
+    size_t lowest = ((bounds.First + (((size_t)2 << height) - 1)) >> (height + 1));
+    size_t highest = ((bounds.Last + 1) >> (height + 1));
     from /= 2;
     to /= 2;
+    if (from < lowest) from = lowest;
+    if (highest == 0) return;
+    if (to > highest - 1) to = highest - 1;
+    if (from > to || from < 1) return;
   }
 }

@@ -77,10 +77,13 @@ SortIndex LastLineBelow(const SortRun *run, SortIndex j, SortIndex i, const Rank
 // Exchanges the spans of lines i and j, leaving the tree to be mended.
 void ExchangeLineSpans(const SortRun *run, SortIndex i, SortIndex j);
 
-// Mends the tree above the block of line x, whose spans changed.
-void MendBlockOf(const SortRun *run, SortIndex x);
+// Mends the tree above the block of line x, whose spans changed in a
+// partition of lines low to high: the block's leaf and the nodes above it
+// whose leaves all hold lines of that range.
+void MendBlockOf(const SortRun *run, SortIndex x, SortIndex low, SortIndex high);
 
-// Mends the tree above the blocks of lines first to last.
-void MendLines(const SortRun *run, SortIndex first, SortIndex last);
+// Mends the tree above the blocks of lines first to last, changed in a
+// partition of lines low to high, as MendBlockOf does.
+void MendLines(const SortRun *run, SortIndex first, SortIndex last, SortIndex low, SortIndex high);
 
 #endif
