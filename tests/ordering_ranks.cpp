@@ -2,6 +2,7 @@
 // by sorting the keys' bytes: for every pair of lines of a range, their ranks
 // must compare as the key cache compares the lines, and the ranks must run
 // from 1 without a gap.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
@@ -10,6 +11,7 @@
 
 #include "engine/keycache.h"
 #include "engine/ordering.h"
+#include "engine/rankbyruns.h"
 #include "engine/rankorder.h"
 #include "support/engine_fixture.h"
 
@@ -229,6 +231,99 @@ TEST_F(OrderingRanksTest, RanksOfAsManyRunsAsAreMergedAndOneMore) {
     ExpectRanksOfTheOrder(run_, 0, RanksOf(CachedKeysOf(&run_, 0), count));
     EndRun();
     if (HasFailure()) return;
+  }
+}
+
+// How lines in the keys' order are taken out of it for the ranking of
+// nearly ordered lines: lines written late or early, alone, in pairs, or in
+// a row longer than that ranking undoes at once; the first line last or the
+// last first; and lines far from order, which it leaves to the radix sort.
+struct NearlyOrdered {
+  const char *what;
+  bool ranksByRuns;  // when every line has every key
+  void (*arrange)(std::vector<std::string> &lines, std::mt19937 &random);
+};
+
+// Moves the line at `from` to just before the line at `to`.
+void MoveLine(std::vector<std::string> &lines, size_t from, size_t to) {
+  std::string line = lines[from];
+  lines.erase(lines.begin() + from);
+  lines.insert(lines.begin() + (to > from ? to - 1 : to), line);
+}
+
+const NearlyOrdered kNearlyOrdered[] = {
+    {"in order", true, [](std::vector<std::string> &, std::mt19937 &) {}},
+    {"some lines late", true,
+     [](std::vector<std::string> &lines, std::mt19937 &random) {
+       for (int k = 0; k < 20; k++) {
+         size_t from = random() % (lines.size() - 60);
+         MoveLine(lines, from, from + 2 + random() % 50);
+       }
+     }},
+    {"some lines early", true,
+     [](std::vector<std::string> &lines, std::mt19937 &random) {
+       for (int k = 0; k < 20; k++) {
+         size_t from = 60 + random() % (lines.size() - 60);
+         MoveLine(lines, from, from - 2 - random() % 50);
+       }
+     }},
+    {"pairs and rows of six lines early", true,
+     [](std::vector<std::string> &lines, std::mt19937 &random) {
+       for (size_t row : {2, 2, 3, 6, 6}) {
+         size_t from = lines.size() / 2 + random() % (lines.size() / 2 - row);
+         size_t to = random() % (lines.size() / 2);
+         for (size_t k = 0; k < row; k++) MoveLine(lines, from + k, to + k);
+       }
+     }},
+    {"the first line last, the last first", true,
+     [](std::vector<std::string> &lines, std::mt19937 &) { std::swap(lines.front(), lines.back()); }},
+    {"descending", false,
+     [](std::vector<std::string> &lines, std::mt19937 &) { std::reverse(lines.begin(), lines.end()); }},
+    {"every line drawn anew", false,
+     [](std::vector<std::string> &lines, std::mt19937 &random) {
+       std::shuffle(lines.begin(), lines.end(), random);
+     }},
+};
+
+// Lines nearly in order are ranked by keeping those in order and merging
+// the others in: ranks that compare as the lines do, wherever the lines out
+// of order lie and however many lines tie; lines far from order, or some
+// line without a key, are left to the radix sort with no span written.
+TEST_F(OrderingRanksTest, NearlyOrderedLinesRankedByTheirRuns) {
+  std::mt19937 random(2303);
+  for (const RankCase &c : kCases) {
+    for (const NearlyOrdered &arrangement : kNearlyOrdered) {
+      SCOPED_TRACE(std::string(c.what) + ", " + arrangement.what);
+      std::vector<std::string> lines;
+      for (size_t k = 0; k < 2000; k++) lines.push_back(c.line(random));
+      lines = InKeyOrder(c, lines);
+      arrangement.arrange(lines, random);
+      UseLines(lines);
+      UseKeys(c.key1, c.key2, c.expandTabs);
+      ASSERT_NE(StartRun(), 0);
+      const CachedKeys keys = CachedKeysOf(&run_, 0);
+      bool everyKey = true;
+      for (size_t x = 0; x < lines.size(); x++)
+        everyKey =
+            everyKey && LineHasEveryKey(&keys, (SortIndex)x) && !LineEqualsEveryLine(&keys, (SortIndex)x);
+      std::vector<RankSpan> spans(lines.size(), RankSpan{7, 7});
+      SortFlag ranked = RankNearlyOrderedLines(&keys, lines.size(), spans.data(), 1, &kDefaults);
+      // With both keys off every line is equal, and every arrangement in order.
+      const bool keysOff = !KeyIsActive(&c.key1) && !KeyIsActive(&c.key2);
+      ASSERT_EQ(ranked != 0, (arrangement.ranksByRuns || keysOff) && everyKey);
+      std::vector<uint32_t> ranks;
+      for (const RankSpan &span : spans) {
+        ASSERT_EQ(span.Least, span.Greatest);
+        ranks.push_back(span.Greatest);
+      }
+      if (ranked)
+        ExpectRanksOfTheOrder(run_, 0, ranks);
+      else
+        EXPECT_EQ(ranks, std::vector<uint32_t>(lines.size(), 7))
+            << "spans written by a ranking that gave way";
+      EndRun();
+      if (HasFailure()) return;
+    }
   }
 }
 

@@ -1,0 +1,169 @@
+// Ranking lines that are nearly in order.
+//
+// One walk along the lines keeps a list of lines in order, each not less
+// than the one kept before it, and sets the others apart. A line less than
+// the last kept is set apart when the line after it is not less than that
+// last kept one, or one of the few after that: the line dips below an order
+// that goes on after it (lines written late). Otherwise the last kept
+// lines that are greater than it, when they are at most RUNS_LOOK_AHEAD,
+// are set apart instead: they rose above an order that goes on below them
+// (lines written early); when they are more, the line is set apart all the
+// same. Either way the kept list stays in order. The lines set apart are
+// sorted by a heapsort, and a merge of the two lists visits every line in
+// order, giving each its rank: one more than the line before, or the same
+// when the two are equal.
+//
+// For example, the ranks of lines a c b d e and a b e c d: in the first, b
+// dips below c while d, after it, is not below c, so b is set apart; in the
+// second, c is less than e, and d, the line after it, is less than e too, so
+// e is set apart, and c kept. The merges give a b c d e both times.
+//
+// Whichever lines are set apart, the kept list is in order, so the ranks
+// are right for every input; a range far from order sets many lines apart,
+// and gives way to the radix sort once more than one line in
+// RUNS_MOST_SET_APART is.
+#include "rankbyruns.h"
+
+#include <assert.h>
+#include <stdint.h>
+
+#include "tuning.h"
+
+// The lines ranked and where their ranks go.
+struct NearlyOrderedLines {
+  const CachedKeys *Keys;
+  RankSpan *Spans;  // the result, by offset, Stride spans apart
+  size_t Stride;
+};
+
+// Returns one key's order of lines a and b, both having it, in the key's
+// direction; 0 for a key that is off.
+static int KeyOrderOf(const KeySpec *key, const KeySlice *slices, const double *values, uint32_t a,
+                      uint32_t b) {
+  if (!KeyIsActive(key)) return 0;
+  int order = key->Numeric ? NumberOrder(values[a], values[b]) : KeySliceOrder(&slices[a], &slices[b]);
+  return key->Ascending ? order : -order;
+}
+
+// Returns CompareLines' order of lines a and b, which have every key.
+static int LineOrder(const NearlyOrderedLines *lines, uint32_t a, uint32_t b) {
+  const CachedKeys *keys = lines->Keys;
+  int order = KeyOrderOf(&keys->Key1, keys->Slices1, keys->Values1, a, b);
+  if (order != 0) return order;
+  return KeyOrderOf(&keys->Key2, keys->Slices2, keys->Values2, a, b);
+}
+
+// Moves the offset at root down the heap of the first count offsets until
+// neither child sorts after it.
+static void SiftDown(const NearlyOrderedLines *lines, uint32_t *offsets, size_t root, size_t count) {
+  for (;;) {
+    size_t child = 2 * root + 1;
+    if (child >= count) return;
+    if (child + 1 < count && LineOrder(lines, offsets[child], offsets[child + 1]) < 0) child++;
+    if (LineOrder(lines, offsets[root], offsets[child]) >= 0) return;
+    uint32_t offset = offsets[root];
+    offsets[root] = offsets[child];
+    offsets[child] = offset;
+    root = child;
+  }
+}
+
+// Sorts count offsets in the lines' order.
+static void HeapSortOffsets(const NearlyOrderedLines *lines, uint32_t *offsets, size_t count) {
+  for (size_t k = count / 2; k-- > 0;) SiftDown(lines, offsets, k, count);
+  for (size_t end = count; end-- > 1;) {
+    uint32_t offset = offsets[0];
+    offsets[0] = offsets[end];
+    offsets[end] = offset;
+    SiftDown(lines, offsets, 0, end);
+  }
+}
+
+// Returns nonzero when one of the RUNS_LOOK_AHEAD lines after line x is
+// not less than the kept line `last`: the order x dipped below goes on.
+static SortFlag OrderGoesOnAfter(const NearlyOrderedLines *lines, uint32_t x, size_t count, uint32_t last) {
+  for (uint32_t next = x + 1; next < count && next <= x + RUNS_LOOK_AHEAD; next++) {
+    if (LineOrder(lines, last, next) <= 0) return 1;
+  }
+  return 0;
+}
+
+// Returns how many of the last kept lines are greater than line x, counting
+// no further than RUNS_LOOK_AHEAD + 1.
+static size_t KeptAbove(const NearlyOrderedLines *lines, const uint32_t *offsets, size_t kept, uint32_t x) {
+  size_t above = 0;
+  while (above < kept && above <= RUNS_LOOK_AHEAD && LineOrder(lines, offsets[kept - 1 - above], x) > 0)
+    above++;
+  return above;
+}
+
+// Splits the count lines into the kept list, offsets[0] on, in order, and
+// the lines set apart, from offsets[count - 1] down. Returns how many were
+// kept; 0 when more than the share allowed were set apart.
+static size_t KeepLinesInOrder(const NearlyOrderedLines *lines, uint32_t *offsets, size_t count) {
+  size_t kept = 0;
+  size_t apart = 0;
+  const size_t mostApart = count / RUNS_MOST_SET_APART;
+  for (uint32_t x = 0; x < count; x++) {
+    if (kept > 0 && LineOrder(lines, offsets[kept - 1], x) > 0) {
+      if (OrderGoesOnAfter(lines, x, count, offsets[kept - 1]) ||
+          KeptAbove(lines, offsets, kept, x) > RUNS_LOOK_AHEAD) {
+        if (++apart > mostApart) return 0;
+        offsets[count - apart] = x;
+        continue;
+      }
+      // The lines kept last rose above the order that goes on from x.
+      while (kept > 0 && LineOrder(lines, offsets[kept - 1], x) > 0) {
+        if (++apart > mostApart) return 0;
+        offsets[count - apart] = offsets[--kept];
+      }
+    }
+    offsets[kept++] = x;
+  }
+  return kept;
+}
+
+// Sets the span of the line at offset x to (rank, rank).
+static void SetRank(const NearlyOrderedLines *lines, uint32_t x, uint32_t rank) {
+  RankSpan *span = &lines->Spans[(size_t)x * lines->Stride];
+  span->Least = rank;
+  span->Greatest = rank;
+}
+
+// Merges the kept list, offsets[0] to offsets[kept - 1], with the sorted
+// lines set apart after it, and ranks every line in the merged order.
+static void RankMerged(const NearlyOrderedLines *lines, const uint32_t *offsets, size_t kept, size_t count) {
+  size_t a = 0;
+  size_t b = kept;
+  uint32_t rank = 0;
+  uint32_t previous = 0;
+  for (size_t k = 0; k < count; k++) {
+    uint32_t x;
+    if (b == count || (a < kept && LineOrder(lines, offsets[a], offsets[b]) <= 0))
+      x = offsets[a++];
+    else
+      x = offsets[b++];
+    if (k == 0 || LineOrder(lines, previous, x) != 0) rank++;
+    SetRank(lines, x, rank);
+    previous = x;
+  }
+}
+
+SortFlag RankNearlyOrderedLines(const CachedKeys *keys, size_t count, RankSpan *spans, size_t stride,
+                                const SortSettings *settings) {
+  assert(count > 0);
+  for (size_t x = 0; x < count; x++) {
+    if (!LineHasEveryKey(keys, (SortIndex)x) || LineEqualsEveryLine(keys, (SortIndex)x)) return 0;
+  }
+  uint32_t *offsets = (uint32_t *)settings->Allocate(count * sizeof(uint32_t));
+  if (offsets == NULL) return 0;
+  NearlyOrderedLines lines = {keys, spans, stride};
+  size_t kept = KeepLinesInOrder(&lines, offsets, count);
+  if (kept > 0) {
+    // The lines set apart lie from offsets[kept] on, the last set apart first.
+    HeapSortOffsets(&lines, offsets + kept, count - kept);
+    RankMerged(&lines, offsets, kept, count);
+  }
+  settings->Release(offsets);
+  return kept > 0;
+}
