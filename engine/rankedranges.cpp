@@ -64,6 +64,12 @@
 //   inside a ranked range partitions over the same tree, each over its own
 //   span of it, and the ranks are freed when the call that ranked the range
 //   ends.
+// - A part of the range shorter than RankedMinimumLines is partitioned by
+//   scanning its ranks, and its nodes are left unmended: the quicksort
+//   sorts such a part to the end before any other, so no search reads them
+//   again. On lines nearly in order most partitions are of such parts (the
+//   few lines split off above each pivot), and searching and mending the
+//   tree for them cost a tenth of such a sort.
 //
 // Without the ranks, 100,000 lines in descending pairs took about 7 s
 // instead of 25 ms, and in noisy groups with ties about 3 s instead of 14 ms.
@@ -141,17 +147,13 @@ static int CompareRankedLines(const SortRun *run, SortIndex a, SortIndex b) {
   return SpansAbove(spans, run->RankChannels, &pivot) - SpansBelow(spans, run->RankChannels, &pivot);
 }
 
-// The rest of a partition of low to high whose passes have come so close
-// together that scanning is cheaper than searching: the same passes from
-// i and j on, over the line spans, then the pivot's exchange, then one
-// sweep that mends the tree over the span scanned (every exchange lies
-// inside it, but for the pivot's line at high). Returns where the pivot
-// ends. Inline, so that a tree of one channel gets loops of its own.
-static inline SortIndex ScanRestIn(SortRun *run, SortIndex low, SortIndex high, SortIndex i, SortIndex j,
-                                   const RankPivot *pivot, size_t channels) {
+// The passes of a partition of low to high from i and j on, over the line
+// spans, then the pivot's exchange, leaving the tree to be mended. Returns
+// where the pivot ends. Inline, so that a tree of one channel gets loops of
+// its own.
+static inline SortIndex ScanPassesIn(SortRun *run, SortIndex low, SortIndex high, SortIndex i, SortIndex j,
+                                     const RankPivot *pivot, size_t channels) {
   const RankSpan *spans = LineSpans(run, low);
-  SortIndex first = i;
-  SortIndex last = j;
   while (j > i) {
     while (i < j && !SpansAbove(spans + (size_t)(i - low) * channels, channels, pivot)) i++;
     while (j > i && !SpansBelow(spans + (size_t)(j - low) * channels, channels, pivot)) j--;
@@ -159,16 +161,23 @@ static inline SortIndex ScanRestIn(SortRun *run, SortIndex low, SortIndex high, 
     TickBusyCursor();
   }
   if (i != high) ExchangeRankedLines(run, i, high);
-  MendLines(run, first, last, low, high);
-  if (i != high) MendBlockOf(run, high, low, high);
   return i;
 }
 
-// ScanRestIn with the tree's channels.
+// The rest of a partition of low to high whose passes have come so close
+// together that scanning is cheaper than searching: the same passes from
+// i and j on, over the line spans, then, when `mend` is set, one sweep that
+// mends the tree over the span scanned (every exchange lies inside it, but
+// for the pivot's line at high). Returns where the pivot ends.
 static SortIndex ScanRestOfPartition(SortRun *run, SortIndex low, SortIndex high, SortIndex i, SortIndex j,
-                                     const RankPivot *pivot) {
-  if (run->RankChannels == 1) return ScanRestIn(run, low, high, i, j, pivot, 1);
-  return ScanRestIn(run, low, high, i, j, pivot, run->RankChannels);
+                                     const RankPivot *pivot, SortFlag mend) {
+  SortIndex at = run->RankChannels == 1 ? ScanPassesIn(run, low, high, i, j, pivot, 1)
+                                        : ScanPassesIn(run, low, high, i, j, pivot, run->RankChannels);
+  if (mend) {
+    MendLines(run, i, j, low, high);
+    if (at != high) MendBlockOf(run, high, low, high);
+  }
+  return at;
 }
 
 // Returns nonzero when a partition that has made `passes` ranked passes
@@ -188,12 +197,17 @@ SortIndex PartitionRankedLines(SortRun *run, SortIndex low, SortIndex high) {
     return high;
   }
   const RankPivot pivot = PivotOf(run, high);
+  // A range shorter than the shortest worth ranking costs little to scan,
+  // and the quicksort sorts it to the end before it partitions any other:
+  // no search reads its nodes again, and they are left unmended.
+  if ((SortCount)(high - low) + 1 < run->Settings.RankedMinimumLines)
+    return ScanRestOfPartition(run, low, high, low, high, &pivot, 0);
   SortIndex i = low;
   SortIndex j = high;
   uint32_t passes = 0;
   while (j > i) {
     if (ScanningIsCheaper(run, passes, (SortCount)(j - i)))
-      return ScanRestOfPartition(run, low, high, i, j, &pivot);
+      return ScanRestOfPartition(run, low, high, i, j, &pivot, 1);
     // While i < j and line i is not greater than the pivot, i moves on;
     // the pivot itself is not less than itself, so j passes it.
     i = FirstLineAbove(run, i, j, &pivot);
