@@ -147,36 +147,85 @@ static int CompareRankedLines(const SortRun *run, SortIndex a, SortIndex b) {
   return SpansAbove(spans, run->RankChannels, &pivot) - SpansBelow(spans, run->RankChannels, &pivot);
 }
 
+// The most lines a scanning partition notes as exchanged, to mend the tree
+// above their blocks alone rather than over the whole span it scanned.
+#define MOST_NOTED_EXCHANGES 64
+
+// The lines a scanning partition exchanged, while they are few.
+struct ExchangedLines {
+  SortIndex Lines[MOST_NOTED_EXCHANGES];
+  size_t Count;         // how many were noted
+  SortFlag Overflowed;  // more were exchanged than could be noted
+};
+
+// Notes that line x was exchanged.
+static void NoteExchanged(ExchangedLines *exchanged, SortIndex x) {
+  if (exchanged->Count == MOST_NOTED_EXCHANGES)
+    exchanged->Overflowed = 1;
+  else
+    exchanged->Lines[exchanged->Count++] = x;
+}
+
 // The passes of a partition of low to high from i and j on, over the line
-// spans, then the pivot's exchange, leaving the tree to be mended. Returns
-// where the pivot ends. Inline, so that a tree of one channel gets loops of
-// its own.
+// spans, then the pivot's exchange, leaving the tree to be mended; notes the
+// lines exchanged, but for the pivot's line at high. Returns where the pivot
+// ends. Inline, so that a tree of one channel gets loops of its own.
 static inline SortIndex ScanPassesIn(SortRun *run, SortIndex low, SortIndex high, SortIndex i, SortIndex j,
-                                     const RankPivot *pivot, size_t channels) {
+                                     const RankPivot *pivot, size_t channels, ExchangedLines *exchanged) {
   const RankSpan *spans = LineSpans(run, low);
   while (j > i) {
     while (i < j && !SpansAbove(spans + (size_t)(i - low) * channels, channels, pivot)) i++;
     while (j > i && !SpansBelow(spans + (size_t)(j - low) * channels, channels, pivot)) j--;
-    if (j > i) ExchangeRankedLines(run, i, j);
+    if (j > i) {
+      ExchangeRankedLines(run, i, j);
+      NoteExchanged(exchanged, i);
+      NoteExchanged(exchanged, j);
+    }
     TickBusyCursor();
   }
-  if (i != high) ExchangeRankedLines(run, i, high);
+  if (i != high) {
+    ExchangeRankedLines(run, i, high);
+    NoteExchanged(exchanged, i);
+  }
   return i;
+}
+
+// Returns the levels of the rank tree above the blocks of a range of
+// `lines` lines: what mending one block of it costs.
+static size_t TreeLevelsOver(SortCount lines) {
+  size_t levels = 1;
+  for (size_t blocks = (size_t)lines / RANK_BLOCK_LINES; blocks > 1; blocks /= 2) levels++;
+  return levels;
+}
+
+// Mends the tree of a partition of low to high after a scan of lines first
+// to last: above the blocks of the lines exchanged, when they are so few
+// that it costs less than one sweep over the span scanned (every exchange
+// lies inside it, but for the pivot's line at high).
+static void MendAfterScan(SortRun *run, SortIndex low, SortIndex high, SortIndex first, SortIndex last,
+                          const ExchangedLines *exchanged, SortIndex pivotAt) {
+  size_t sweep = (size_t)(last - first) / RANK_BLOCK_LINES + 1;
+  if (!exchanged->Overflowed && exchanged->Count * TreeLevelsOver((SortCount)(high - low) + 1) < sweep) {
+    for (size_t k = 0; k < exchanged->Count; k++) MendBlockOf(run, exchanged->Lines[k], low, high);
+  } else {
+    MendLines(run, first, last, low, high);
+  }
+  if (pivotAt != high) MendBlockOf(run, high, low, high);
 }
 
 // The rest of a partition of low to high whose passes have come so close
 // together that scanning is cheaper than searching: the same passes from
-// i and j on, over the line spans, then, when `mend` is set, one sweep that
-// mends the tree over the span scanned (every exchange lies inside it, but
-// for the pivot's line at high). Returns where the pivot ends.
+// i and j on, over the line spans, then, when `mend` is set, the tree's
+// mend (MendAfterScan). Returns where the pivot ends.
 static SortIndex ScanRestOfPartition(SortRun *run, SortIndex low, SortIndex high, SortIndex i, SortIndex j,
                                      const RankPivot *pivot, SortFlag mend) {
-  SortIndex at = run->RankChannels == 1 ? ScanPassesIn(run, low, high, i, j, pivot, 1)
-                                        : ScanPassesIn(run, low, high, i, j, pivot, run->RankChannels);
-  if (mend) {
-    MendLines(run, i, j, low, high);
-    if (at != high) MendBlockOf(run, high, low, high);
-  }
+  ExchangedLines exchanged;
+  exchanged.Count = 0;
+  exchanged.Overflowed = 0;
+  SortIndex at = run->RankChannels == 1
+                     ? ScanPassesIn(run, low, high, i, j, pivot, 1, &exchanged)
+                     : ScanPassesIn(run, low, high, i, j, pivot, run->RankChannels, &exchanged);
+  if (mend) MendAfterScan(run, low, high, i, j, &exchanged, at);
   return at;
 }
 
