@@ -97,24 +97,31 @@ static size_t KeptAbove(const NearlyOrderedLines *lines, const uint32_t *offsets
   return above;
 }
 
+// Returns nonzero when `apart` lines set apart, with x lines of count
+// walked, are more than the share allowed: of all the lines, or of those
+// walked so far (and a few more), so that a range far from order gives way
+// soon.
+static SortFlag TooManyApart(size_t apart, size_t x, size_t count) {
+  return apart > count / RUNS_MOST_SET_APART || apart > x / RUNS_MOST_SET_APART + RUNS_SET_APART_AT_FIRST;
+}
+
 // Splits the count lines into the kept list, offsets[0] on, in order, and
 // the lines set apart, from offsets[count - 1] down. Returns how many were
 // kept; 0 when more than the share allowed were set apart.
 static size_t KeepLinesInOrder(const NearlyOrderedLines *lines, uint32_t *offsets, size_t count) {
   size_t kept = 0;
   size_t apart = 0;
-  const size_t mostApart = count / RUNS_MOST_SET_APART;
   for (uint32_t x = 0; x < count; x++) {
     if (kept > 0 && LineOrder(lines, offsets[kept - 1], x) > 0) {
       if (OrderGoesOnAfter(lines, x, count, offsets[kept - 1]) ||
           KeptAbove(lines, offsets, kept, x) > RUNS_LOOK_AHEAD) {
-        if (++apart > mostApart) return 0;
+        if (TooManyApart(++apart, x, count)) return 0;
         offsets[count - apart] = x;
         continue;
       }
       // The lines kept last rose above the order that goes on from x.
       while (kept > 0 && LineOrder(lines, offsets[kept - 1], x) > 0) {
-        if (++apart > mostApart) return 0;
+        if (TooManyApart(++apart, x, count)) return 0;
         offsets[count - apart] = offsets[--kept];
       }
     }

@@ -203,9 +203,14 @@ static inline size_t FirstLeafAboveIn(const SortRun *run, size_t from, size_t li
       height++;
     }
     if (SpansAbove(&tree[node * channels], channels, pivot)) break;
-    node = (node + 1) << height;
-    height = 0;
-    if (node >= limit) return limit;
+    // The next node of the same height, or the first part of it that ends
+    // before limit.
+    node++;
+    if ((node << height) >= limit) return limit;
+    while (((node + 1) << height) > limit) {
+      node *= 2;
+      height--;
+    }
   }
   while (node < run->RankLeafCount) {
     node *= 2;
@@ -229,9 +234,14 @@ static inline size_t LastLeafBelowIn(const SortRun *run, size_t from, size_t lim
       height++;
     }
     if (SpansBelow(&tree[node * channels], channels, pivot)) break;
-    node = (node << height) - 1;
-    height = 0;
-    if (node <= limit) return limit;
+    // The node before, of the same height, or the last part of it that
+    // starts after limit.
+    node--;
+    if ((((node + 1) << height) - 1) <= limit) return limit;
+    while ((node << height) <= limit) {
+      node = 2 * node + 1;
+      height--;
+    }
   }
   while (node < run->RankLeafCount) {
     node = 2 * node + 1;

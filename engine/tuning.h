@@ -59,6 +59,10 @@
 // times 2 log2 of it, and the radix sort a few passes over the range for
 // each chunk its keys need (rankbyruns.cpp).
 #define RUNS_MOST_SET_APART 8
+// Lines the ranking of nearly ordered lines may set apart beyond that share
+// of the lines it has walked so far: a range far from order gives way after
+// a few thousand lines rather than an eighth of its length.
+#define RUNS_SET_APART_AT_FIRST 256
 // Lines after one that dips below the lines kept in order that the ranking
 // of nearly ordered lines looks at: when one of them is back in order, the
 // line dipped (it was written late); when none is, the kept lines above it
