@@ -78,6 +78,7 @@
 #include <assert.h>
 #include <stddef.h>
 #include <stdint.h>
+#include <string.h>
 
 #include "linecompare.h"
 #include "rankorder.h"
@@ -92,21 +93,14 @@ static void ExchangeRankedLines(const SortRun *run, SortIndex i, SortIndex j) {
   ExchangeLineSpans(run, i, j);
 }
 
-// Exchanges entries i and j of a partition of low to high in the ranked
-// range, and mends the tree over that range.
-static void SwapLinesOfPartition(const SortRun *run, SortIndex i, SortIndex j, SortIndex low,
-                                 SortIndex high) {
-  ExchangeRankedLines(run, i, j);
-  MendBlockOf(run, i, low, high);
-  MendBlockOf(run, j, low, high);
-}
-
 // Exchanges entries i and j, i before j, of the ranked range and mends the
 // tree over the lines from i to j: the ranked range's SwapStep, which the
 // quicksort makes outside a partition only to order the two lines left of a
 // range.
 static void SwapRankedLines(const SortRun *run, SortIndex i, SortIndex j) {
-  SwapLinesOfPartition(run, i, j, i, j);
+  ExchangeRankedLines(run, i, j);
+  MendBlockOf(run, i, i, j);
+  MendBlockOf(run, j, i, j);
 }
 
 // Returns nonzero when line x compares equal to every line
@@ -147,29 +141,70 @@ static int CompareRankedLines(const SortRun *run, SortIndex a, SortIndex b) {
   return SpansAbove(spans, run->RankChannels, &pivot) - SpansBelow(spans, run->RankChannels, &pivot);
 }
 
-// The most lines a scanning partition notes as exchanged, to mend the tree
-// above their blocks alone rather than over the whole span it scanned.
-#define MOST_NOTED_EXCHANGES 64
+// Lines exchanged so few that mending the tree above each on its own costs
+// less than listing them for one mend.
+#define FEW_LISTED_LINES 4
 
-// The lines a scanning partition exchanged, while they are few.
+// The lines a partition of the ranked range exchanged, listed in order so
+// that the tree above them is mended once, when the partition ends: its
+// searches never read the nodes above them, as i only moves up and j only
+// down, and each keeps to the nodes between them. The lines i stopped at
+// are listed from the front, those j stopped at from the back, each before
+// those listed there before.
 struct ExchangedLines {
-  SortIndex Lines[MOST_NOTED_EXCHANGES];
-  size_t Count;         // how many were noted
-  SortFlag Overflowed;  // more were exchanged than could be noted
+  SortIndex Lines[MOST_LISTED_LINES];
+  size_t Front;    // lines listed from the front
+  size_t Back;     // lines listed from the back
+  size_t Budget;   // exchanges a scan may still list before one sweep costs less
+  SortFlag Swept;  // the partition mends what it scanned with one sweep, and lists no more
 };
 
-// Notes that line x was exchanged.
-static void NoteExchanged(ExchangedLines *exchanged, SortIndex x) {
-  if (exchanged->Count == MOST_NOTED_EXCHANGES)
-    exchanged->Overflowed = 1;
-  else
-    exchanged->Lines[exchanged->Count++] = x;
+// Mends the tree of a partition of low to high above the lines listed, and
+// empties the list.
+static void MendExchanged(const SortRun *run, ExchangedLines *exchanged, SortIndex low, SortIndex high) {
+  const SortIndex *back = exchanged->Lines + MOST_LISTED_LINES - exchanged->Back;
+  if (exchanged->Front + exchanged->Back <= FEW_LISTED_LINES) {
+    // So few that their paths up the tree seldom meet: each on its own.
+    for (size_t k = 0; k < exchanged->Front; k++) MendBlockOf(run, exchanged->Lines[k], low, high);
+    for (size_t k = 0; k < exchanged->Back; k++) MendBlockOf(run, back[k], low, high);
+  } else {
+    memmove(exchanged->Lines + exchanged->Front, back, exchanged->Back * sizeof(SortIndex));
+    MendListedLines(run, exchanged->Lines, exchanged->Front + exchanged->Back, low, high);
+  }
+  exchanged->Front = 0;
+  exchanged->Back = 0;
+}
+
+// Exchanges lines i and j of a partition of low to high, i before j and
+// both between those exchanged before, and lists them; a full list is
+// mended first.
+static void ExchangeListed(const SortRun *run, ExchangedLines *exchanged, SortIndex i, SortIndex j,
+                           SortIndex low, SortIndex high) {
+  ExchangeRankedLines(run, i, j);
+  if (exchanged->Swept) return;
+  if (exchanged->Front + exchanged->Back + 2 > MOST_LISTED_LINES) MendExchanged(run, exchanged, low, high);
+  exchanged->Lines[exchanged->Front++] = i;
+  exchanged->Lines[MOST_LISTED_LINES - ++exchanged->Back] = j;
+}
+
+// Ends a partition of low to high that left its pivot at `at`: the pivot's
+// exchange, and the mend of the tree above every line it exchanged listed,
+// but for the pivot's line at high.
+static void EndListedPartition(const SortRun *run, ExchangedLines *exchanged, SortIndex low, SortIndex high,
+                               SortIndex at) {
+  if (at != high) ExchangeRankedLines(run, at, high);
+  if (exchanged->Swept) return;
+  if (at != high) {
+    if (exchanged->Front + exchanged->Back + 1 > MOST_LISTED_LINES) MendExchanged(run, exchanged, low, high);
+    exchanged->Lines[exchanged->Front++] = at;
+  }
+  MendExchanged(run, exchanged, low, high);
 }
 
 // The passes of a partition of low to high from i and j on, over the line
-// spans, then the pivot's exchange, leaving the tree to be mended; notes the
-// lines exchanged, but for the pivot's line at high. Returns where the pivot
-// ends. Inline, so that a tree of one channel gets loops of its own.
+// spans, each exchange listed until the scan's budget runs out. Returns
+// where the pivot ends, before its exchange. Inline, so that a tree of one
+// channel gets loops of its own.
 static inline SortIndex ScanPassesIn(SortRun *run, SortIndex low, SortIndex high, SortIndex i, SortIndex j,
                                      const RankPivot *pivot, size_t channels, ExchangedLines *exchanged) {
   const RankSpan *spans = LineSpans(run, low);
@@ -177,15 +212,11 @@ static inline SortIndex ScanPassesIn(SortRun *run, SortIndex low, SortIndex high
     while (i < j && !SpansAbove(spans + (size_t)(i - low) * channels, channels, pivot)) i++;
     while (j > i && !SpansBelow(spans + (size_t)(j - low) * channels, channels, pivot)) j--;
     if (j > i) {
-      ExchangeRankedLines(run, i, j);
-      NoteExchanged(exchanged, i);
-      NoteExchanged(exchanged, j);
+      if (exchanged->Budget == 0) exchanged->Swept = 1;
+      if (exchanged->Budget > 0) exchanged->Budget--;
+      ExchangeListed(run, exchanged, i, j, low, high);
     }
     TickBusyCursor();
-  }
-  if (i != high) {
-    ExchangeRankedLines(run, i, high);
-    NoteExchanged(exchanged, i);
   }
   return i;
 }
@@ -198,34 +229,30 @@ static size_t TreeLevelsOver(SortCount lines) {
   return levels;
 }
 
-// Mends the tree of a partition of low to high after a scan of lines first
-// to last: above the blocks of the lines exchanged, when they are so few
-// that it costs less than one sweep over the span scanned (every exchange
-// lies inside it, but for the pivot's line at high).
-static void MendAfterScan(SortRun *run, SortIndex low, SortIndex high, SortIndex first, SortIndex last,
-                          const ExchangedLines *exchanged, SortIndex pivotAt) {
-  size_t sweep = (size_t)(last - first) / RANK_BLOCK_LINES + 1;
-  if (!exchanged->Overflowed && exchanged->Count * TreeLevelsOver((SortCount)(high - low) + 1) < sweep) {
-    for (size_t k = 0; k < exchanged->Count; k++) MendBlockOf(run, exchanged->Lines[k], low, high);
-  } else {
-    MendLines(run, first, last, low, high);
-  }
-  if (pivotAt != high) MendBlockOf(run, high, low, high);
-}
-
 // The rest of a partition of low to high whose passes have come so close
 // together that scanning is cheaper than searching: the same passes from
 // i and j on, over the line spans, then, when `mend` is set, the tree's
-// mend (MendAfterScan). Returns where the pivot ends.
+// mend: above the lines exchanged, when they are so few that it costs less
+// than one sweep over the span scanned (every exchange lies inside it, but
+// for the pivot's line at high), or else that sweep. Returns where the
+// pivot ends.
 static SortIndex ScanRestOfPartition(SortRun *run, SortIndex low, SortIndex high, SortIndex i, SortIndex j,
-                                     const RankPivot *pivot, SortFlag mend) {
-  ExchangedLines exchanged;
-  exchanged.Count = 0;
-  exchanged.Overflowed = 0;
+                                     const RankPivot *pivot, ExchangedLines *exchanged, SortFlag mend) {
+  exchanged->Budget = ((size_t)(j - i) / RANK_BLOCK_LINES + 1) / TreeLevelsOver((SortCount)(high - low) + 1);
+  exchanged->Swept = !mend;
   SortIndex at = run->RankChannels == 1
-                     ? ScanPassesIn(run, low, high, i, j, pivot, 1, &exchanged)
-                     : ScanPassesIn(run, low, high, i, j, pivot, run->RankChannels, &exchanged);
-  if (mend) MendAfterScan(run, low, high, i, j, &exchanged, at);
+                     ? ScanPassesIn(run, low, high, i, j, pivot, 1, exchanged)
+                     : ScanPassesIn(run, low, high, i, j, pivot, run->RankChannels, exchanged);
+  SortFlag swept = exchanged->Swept;
+  exchanged->Swept = !mend;
+  if (swept && mend) {
+    // What the searches listed before the scan, and the scan's own first
+    // exchanges, then the sweep over the rest.
+    MendExchanged(run, exchanged, low, high);
+    MendLines(run, i, j, low, high);
+  }
+  EndListedPartition(run, exchanged, low, high, at);
+  if (mend && at != high) MendBlockOf(run, high, low, high);
   return at;
 }
 
@@ -249,23 +276,29 @@ SortIndex PartitionRankedLines(SortRun *run, SortIndex low, SortIndex high) {
   // A range shorter than the shortest worth ranking costs little to scan,
   // and the quicksort sorts it to the end before it partitions any other:
   // no search reads its nodes again, and they are left unmended.
+  ExchangedLines exchanged;
+  exchanged.Front = 0;
+  exchanged.Back = 0;
+  exchanged.Budget = 0;
+  exchanged.Swept = 0;
   if ((SortCount)(high - low) + 1 < run->Settings.RankedMinimumLines)
-    return ScanRestOfPartition(run, low, high, low, high, &pivot, 0);
+    return ScanRestOfPartition(run, low, high, low, high, &pivot, &exchanged, 0);
   SortIndex i = low;
   SortIndex j = high;
   uint32_t passes = 0;
   while (j > i) {
     if (ScanningIsCheaper(run, passes, (SortCount)(j - i)))
-      return ScanRestOfPartition(run, low, high, i, j, &pivot, 1);
+      return ScanRestOfPartition(run, low, high, i, j, &pivot, &exchanged, 1);
     // While i < j and line i is not greater than the pivot, i moves on;
     // the pivot itself is not less than itself, so j passes it.
-    i = FirstLineAbove(run, i, j, &pivot);
-    if (j > i) j = LastLineBelow(run, j, i, &pivot);
-    if (j > i) SwapLinesOfPartition(run, i, j, low, high);
+    i = FirstLineAbove(run, i, j, high, &pivot);
+    if (j > i) j = LastLineBelow(run, j, i, low, &pivot);
+    if (j > i) ExchangeListed(run, &exchanged, i, j, low, high);
     TickBusyCursor();
     passes++;
   }
-  if (i != high) SwapLinesOfPartition(run, i, high, low, high);
+  EndListedPartition(run, &exchanged, low, high, i);
+  if (i != high) MendBlockOf(run, high, low, high);
   return i;
 }
 

@@ -186,28 +186,28 @@ void FreeRankTree(SortRun *run) {
 }
 
 // Returns the first leaf from `from` on, before `limit`, that spans a line
-// above the pivot; limit when there is none. It visits only nodes whose
-// leaves all lie from `from` to limit - 1 (the only ones a partition keeps
-// mended for it, MendBlockOf), climbing only as far as the distance it
-// passes allows. Inline, so that a tree of one channel gets a loop of its
-// own.
-static inline size_t FirstLeafAboveIn(const SortRun *run, size_t from, size_t limit, const RankPivot *pivot,
-                                      size_t channels) {
+// above the pivot; limit when there is none. It climbs from `from` only as
+// far as the distance it passes needs, and only to nodes whose leaves all
+// lie up to `last`, the last leaf of the range partitioned (the only ones a
+// partition keeps mended for it, MendBlockOf): the leaves after limit that
+// such a node spans hold lines of the same range, and may send the search
+// past limit. Inline, so that a tree of one channel gets a loop of its own.
+static inline size_t FirstLeafAboveIn(const SortRun *run, size_t from, size_t limit, size_t last,
+                                      const RankPivot *pivot, size_t channels) {
   const RankSpan *tree = run->RankTree;
   size_t node = from;
   unsigned height = 0;  // node spans the leaves node << height to ((node + 1) << height) - 1
   for (;;) {
-    // The widest node that starts where node does and ends before limit.
-    while ((node & 1) == 0 && ((node + 2) << height) <= limit) {
+    if (SpansAbove(&tree[node * channels], channels, pivot)) break;
+    // Up while node is a right child, then on to the next node, or to the
+    // first part of it that ends by the last leaf.
+    while ((node & 1) == 1) {
       node >>= 1;
       height++;
     }
-    if (SpansAbove(&tree[node * channels], channels, pivot)) break;
-    // The next node of the same height, or the first part of it that ends
-    // before limit.
     node++;
     if ((node << height) >= limit) return limit;
-    while (((node + 1) << height) > limit) {
+    while ((((node + 1) << height) - 1) > last) {
       node *= 2;
       height--;
     }
@@ -216,29 +216,29 @@ static inline size_t FirstLeafAboveIn(const SortRun *run, size_t from, size_t li
     node *= 2;
     if (!SpansAbove(&tree[node * channels], channels, pivot)) node++;
   }
-  return node;
+  return node < limit ? node : limit;
 }
 
 // Returns the last leaf from `from` back, after `limit`, that spans a line
-// below the pivot; limit when there is none. It visits only nodes whose
-// leaves all lie after limit, up to `from`.
-static inline size_t LastLeafBelowIn(const SortRun *run, size_t from, size_t limit, const RankPivot *pivot,
-                                     size_t channels) {
+// below the pivot; limit when there is none. It climbs only to nodes whose
+// leaves all lie from `first`, the first leaf of the range partitioned.
+static inline size_t LastLeafBelowIn(const SortRun *run, size_t from, size_t limit, size_t first,
+                                     const RankPivot *pivot, size_t channels) {
   const RankSpan *tree = run->RankTree;
   size_t node = from;
   unsigned height = 0;
   for (;;) {
-    // The widest node that ends where node does and starts after limit.
-    while ((node & 1) == 1 && node > 1 && ((node - 1) << height) > limit) {
+    if (SpansBelow(&tree[node * channels], channels, pivot)) break;
+    // Up while node is a left child, then on to the node before, or to the
+    // last part of it that starts from the first leaf.
+    while ((node & 1) == 0 && node > 1) {
       node >>= 1;
       height++;
     }
-    if (SpansBelow(&tree[node * channels], channels, pivot)) break;
-    // The node before, of the same height, or the last part of it that
-    // starts after limit.
+    if (node == 1) return limit;
     node--;
     if ((((node + 1) << height) - 1) <= limit) return limit;
-    while ((node << height) <= limit) {
+    while ((node << height) < first) {
       node = 2 * node + 1;
       height--;
     }
@@ -247,19 +247,21 @@ static inline size_t LastLeafBelowIn(const SortRun *run, size_t from, size_t lim
     node = 2 * node + 1;
     if (!SpansBelow(&tree[node * channels], channels, pivot)) node--;
   }
-  return node;
+  return node > limit ? node : limit;
 }
 
 // FirstLeafAboveIn with the tree's channels.
-static size_t FirstLeafAbove(const SortRun *run, size_t from, size_t limit, const RankPivot *pivot) {
-  if (run->RankChannels == 1) return FirstLeafAboveIn(run, from, limit, pivot, 1);
-  return FirstLeafAboveIn(run, from, limit, pivot, run->RankChannels);
+static size_t FirstLeafAbove(const SortRun *run, size_t from, size_t limit, size_t last,
+                             const RankPivot *pivot) {
+  if (run->RankChannels == 1) return FirstLeafAboveIn(run, from, limit, last, pivot, 1);
+  return FirstLeafAboveIn(run, from, limit, last, pivot, run->RankChannels);
 }
 
 // LastLeafBelowIn with the tree's channels.
-static size_t LastLeafBelow(const SortRun *run, size_t from, size_t limit, const RankPivot *pivot) {
-  if (run->RankChannels == 1) return LastLeafBelowIn(run, from, limit, pivot, 1);
-  return LastLeafBelowIn(run, from, limit, pivot, run->RankChannels);
+static size_t LastLeafBelow(const SortRun *run, size_t from, size_t limit, size_t first,
+                            const RankPivot *pivot) {
+  if (run->RankChannels == 1) return LastLeafBelowIn(run, from, limit, first, pivot, 1);
+  return LastLeafBelowIn(run, from, limit, first, pivot, run->RankChannels);
 }
 
 // Returns the first line from `from` to `to`, both included, above the
@@ -283,7 +285,8 @@ static SortIndex ScanBelow(const SortRun *run, SortIndex from, SortIndex to, con
   return x;
 }
 
-SortIndex FirstLineAbove(const SortRun *run, SortIndex i, SortIndex j, const RankPivot *pivot) {
+SortIndex FirstLineAbove(const SortRun *run, SortIndex i, SortIndex j, SortIndex high,
+                         const RankPivot *pivot) {
   if (i >= j) return j;
   size_t block = BlockOf(run, i);
   SortIndex end = BlockEnd(run, block);
@@ -291,7 +294,8 @@ SortIndex FirstLineAbove(const SortRun *run, SortIndex i, SortIndex j, const Ran
   SortIndex x = ScanAbove(run, i, end, pivot);
   if (x <= end) return x;
   size_t limit = run->RankLeafCount + BlockOf(run, (SortIndex)(j - 1)) + 1;
-  size_t leaf = FirstLeafAbove(run, run->RankLeafCount + block + 1, limit, pivot);
+  size_t last = run->RankLeafCount + BlockOf(run, high);
+  size_t leaf = FirstLeafAbove(run, run->RankLeafCount + block + 1, limit, last, pivot);
   if (leaf == limit) return j;
   size_t found = leaf - run->RankLeafCount;
   end = BlockEnd(run, found);
@@ -299,7 +303,7 @@ SortIndex FirstLineAbove(const SortRun *run, SortIndex i, SortIndex j, const Ran
   return ScanAbove(run, BlockStart(run, found), end, pivot);
 }
 
-SortIndex LastLineBelow(const SortRun *run, SortIndex j, SortIndex i, const RankPivot *pivot) {
+SortIndex LastLineBelow(const SortRun *run, SortIndex j, SortIndex i, SortIndex low, const RankPivot *pivot) {
   if (j <= i) return i;
   size_t block = BlockOf(run, j);
   SortIndex start = BlockStart(run, block);
@@ -308,7 +312,8 @@ SortIndex LastLineBelow(const SortRun *run, SortIndex j, SortIndex i, const Rank
   if (x >= start) return x;
   // The leaves after limit are the blocks from that of line i + 1 on.
   size_t limit = run->RankLeafCount + BlockOf(run, (SortIndex)(i + 1)) - 1;
-  size_t leaf = LastLeafBelow(run, run->RankLeafCount + block - 1, limit, pivot);
+  size_t first = run->RankLeafCount + BlockOf(run, low);
+  size_t leaf = LastLeafBelow(run, run->RankLeafCount + block - 1, limit, first, pivot);
   if (leaf == limit) return i;
   size_t found = leaf - run->RankLeafCount;
   start = BlockStart(run, found);
@@ -398,5 +403,28 @@ void MendLines(const SortRun *run, SortIndex first, SortIndex last, SortIndex lo
     if (highest == 0) return;
     if (to > highest - 1) to = highest - 1;
     if (from > to || from < 1) return;
+  }
+}
+
+void MendListedLines(const SortRun *run, const SortIndex *lines, size_t count, SortIndex low,
+                     SortIndex high) {
+  assert(count <= MOST_LISTED_LINES);
+  const LeafBounds bounds = LeavesOf(run, low, high);
+  size_t nodes[MOST_LISTED_LINES];  // the nodes of one level to mend, in order, each once
+  size_t listed = 0;
+  for (size_t k = 0; k < count; k++) {
+    size_t leaf = run->RankLeafCount + BlockOf(run, lines[k]);
+    assert(listed == 0 || leaf >= nodes[listed - 1]);
+    if (listed == 0 || nodes[listed - 1] != leaf) nodes[listed++] = leaf;
+  }
+  // Level by level, the parents of the nodes that changed, within bounds.
+  for (unsigned height = 0; listed > 0; height++) {
+    size_t parents = 0;
+    for (size_t k = 0; k < listed; k++) {
+      if (!Respan(run, nodes[k]) || !ParentWithin(nodes[k], height, &bounds)) continue;
+      size_t parent = nodes[k] >> 1;
+      if (parents == 0 || nodes[parents - 1] != parent) nodes[parents++] = parent;
+    }
+    listed = parents;
   }
 }
