@@ -146,11 +146,12 @@ static int CompareRankedLines(const SortRun *run, SortIndex a, SortIndex b) {
 #define FEW_LISTED_LINES 4
 
 // The lines a partition of the ranked range exchanged, listed in order so
-// that the tree above them is mended once, when the partition ends: its
-// searches never read the nodes above them, as i only moves up and j only
-// down, and each keeps to the nodes between them. The lines i stopped at
-// are listed from the front, those j stopped at from the back, each before
-// those listed there before.
+// that the tree above them is mended once, when the partition ends. Its own
+// searches need no mend before: i only moves up and j only down, so a node
+// left as it was above a line that j passed hides only lines past j from
+// i's searches, and one above a line that i passed only lines before i from
+// j's. The lines i stopped at are listed from the front, those j stopped at
+// from the back, each before those listed there before.
 struct ExchangedLines {
   SortIndex Lines[MOST_LISTED_LINES];
   size_t Front;    // lines listed from the front

@@ -29,12 +29,12 @@
 //   leaves: 3  1    4  1           2  -           -  -
 //
 // The pivot is the last line's rank, 2. From i at leaf 8, rank 3 is above
-// it: i stops at line 0. From j, line 4 is not below it; the search goes on
-// from leaf 11, takes in node 5 (leaves 10 and 11, both after i's leaf 8),
-// whose least 1 is below 2, and goes down by the right child: leaf 11, line
-// 3. Exchanging lines 0 and 3 mends leaves 8 and 11, nodes 4 and 5, and
-// stops at node 2 (leaves 8 to 11, all lines of the range), whose span stays
-// (1,4); node 1 spans leaves past the range and is never mended. The next
+// it: i stops at line 0. From j, line 4 is not below it, and the search
+// goes on from leaf 11, whose rank 1 is: j stops at line 3. Exchanging
+// lines 0 and 3 mends (once the partition ends) leaves 8 and 11, nodes 4 and
+// 5, and stops at node 2 (leaves 8 to 11, all lines of the range), whose
+// span stays (1,4); node 1 spans leaves past the range and is never mended.
+// The next
 // pass from i scans line 0 (now rank 1), then leaf 9 (rank 1), and stops at
 // rank 4, leaf 10, line 2; from j at line 3 (now rank 3) nothing lies
 // between: the pass ends, and the pivot goes to line 2, the ranks now
