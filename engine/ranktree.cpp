@@ -34,10 +34,9 @@
 // lines 0 and 3 mends (once the partition ends) leaves 8 and 11, nodes 4 and
 // 5, and stops at node 2 (leaves 8 to 11, all lines of the range), whose
 // span stays (1,4); node 1 spans leaves past the range and is never mended.
-// The next
-// pass from i scans line 0 (now rank 1), then leaf 9 (rank 1), and stops at
-// rank 4, leaf 10, line 2; from j at line 3 (now rank 3) nothing lies
-// between: the pass ends, and the pivot goes to line 2, the ranks now
+// The next pass from i scans line 0 (now rank 1), then leaf 9 (rank 1), and
+// stops at rank 4, leaf 10, line 2; from j at line 3 (now rank 3) nothing
+// lies between: the pass ends, and the pivot goes to line 2, the ranks now
 // 1 1 2 3 4.
 //
 // The blocks keep the tree small: a line's spans take 8 bytes a channel,
