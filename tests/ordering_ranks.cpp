@@ -234,15 +234,32 @@ TEST_F(OrderingRanksTest, RanksOfAsManyRunsAsAreMergedAndOneMore) {
   }
 }
 
+// Whether the ranking of nearly ordered lines takes an arrangement, when
+// every line has every key.
+enum class Taken { Always, Never, Either };
+
 // How lines in the keys' order are taken out of it for the ranking of
 // nearly ordered lines: lines written late or early, alone, in pairs, or in
 // a row longer than that ranking undoes at once; the first line last or the
-// last first; and lines far from order, which it leaves to the radix sort.
+// last first; runs in order one after the other, up to as many as it
+// merges and one more (runs of 31 lines are too short for it to be sure
+// that a run ends where the order falls); and lines far from order, which it
+// leaves to the radix sort.
 struct NearlyOrdered {
   const char *what;
-  bool ranksByRuns;  // when every line has every key
+  Taken taken;
   void (*arrange)(std::vector<std::string> &lines, std::mt19937 &random);
 };
+
+// Deals the lines round into `runs` piles, each in order, and lays the
+// piles one after the other.
+void DealIntoRuns(std::vector<std::string> &lines, size_t runs) {
+  std::vector<std::string> dealt;
+  for (size_t pile = 0; pile < runs; pile++) {
+    for (size_t k = pile; k < lines.size(); k += runs) dealt.push_back(lines[k]);
+  }
+  lines = dealt;
+}
 
 // Moves the line at `from` to just before the line at `to`.
 void MoveLine(std::vector<std::string> &lines, size_t from, size_t to) {
@@ -252,22 +269,22 @@ void MoveLine(std::vector<std::string> &lines, size_t from, size_t to) {
 }
 
 const NearlyOrdered kNearlyOrdered[] = {
-    {"in order", true, [](std::vector<std::string> &, std::mt19937 &) {}},
-    {"some lines late", true,
+    {"in order", Taken::Always, [](std::vector<std::string> &, std::mt19937 &) {}},
+    {"some lines late", Taken::Always,
      [](std::vector<std::string> &lines, std::mt19937 &random) {
        for (int k = 0; k < 20; k++) {
          size_t from = random() % (lines.size() - 60);
          MoveLine(lines, from, from + 2 + random() % 50);
        }
      }},
-    {"some lines early", true,
+    {"some lines early", Taken::Always,
      [](std::vector<std::string> &lines, std::mt19937 &random) {
        for (int k = 0; k < 20; k++) {
          size_t from = 60 + random() % (lines.size() - 60);
          MoveLine(lines, from, from - 2 - random() % 50);
        }
      }},
-    {"pairs and rows of six lines early", true,
+    {"pairs and rows of six lines early", Taken::Always,
      [](std::vector<std::string> &lines, std::mt19937 &random) {
        for (size_t row : {2, 2, 3, 6, 6}) {
          size_t from = lines.size() / 2 + random() % (lines.size() / 2 - row);
@@ -275,11 +292,21 @@ const NearlyOrdered kNearlyOrdered[] = {
          for (size_t k = 0; k < row; k++) MoveLine(lines, from + k, to + k);
        }
      }},
-    {"the first line last, the last first", true,
+    {"the first line last, the last first", Taken::Always,
      [](std::vector<std::string> &lines, std::mt19937 &) { std::swap(lines.front(), lines.back()); }},
-    {"descending", false,
+    {"two runs", Taken::Always,
+     [](std::vector<std::string> &lines, std::mt19937 &) { DealIntoRuns(lines, 2); }},
+    {"ten runs", Taken::Always,
+     [](std::vector<std::string> &lines, std::mt19937 &) { DealIntoRuns(lines, 10); }},
+    {"16 runs", Taken::Always,
+     [](std::vector<std::string> &lines, std::mt19937 &) { DealIntoRuns(lines, 16); }},
+    {"64 runs", Taken::Either,
+     [](std::vector<std::string> &lines, std::mt19937 &) { DealIntoRuns(lines, 64); }},
+    {"65 runs", Taken::Either,
+     [](std::vector<std::string> &lines, std::mt19937 &) { DealIntoRuns(lines, 65); }},
+    {"descending", Taken::Never,
      [](std::vector<std::string> &lines, std::mt19937 &) { std::reverse(lines.begin(), lines.end()); }},
-    {"every line drawn anew", false,
+    {"every line drawn anew", Taken::Never,
      [](std::vector<std::string> &lines, std::mt19937 &random) {
        std::shuffle(lines.begin(), lines.end(), random);
      }},
@@ -310,7 +337,11 @@ TEST_F(OrderingRanksTest, NearlyOrderedLinesRankedByTheirRuns) {
       SortFlag ranked = RankNearlyOrderedLines(&keys, lines.size(), spans.data(), 1, &kDefaults);
       // With both keys off every line is equal, and every arrangement in order.
       const bool keysOff = !KeyIsActive(&c.key1) && !KeyIsActive(&c.key2);
-      ASSERT_EQ(ranked != 0, (arrangement.ranksByRuns || keysOff) && everyKey);
+      if (!everyKey || (arrangement.taken == Taken::Never && !keysOff)) {
+        ASSERT_EQ(ranked, 0);
+      } else if (arrangement.taken == Taken::Always || keysOff) {
+        ASSERT_NE(ranked, 0);
+      }
       std::vector<uint32_t> ranks;
       for (const RankSpan &span : spans) {
         ASSERT_EQ(span.Least, span.Greatest);
