@@ -64,6 +64,12 @@
 //   inside a ranked range partitions over the same tree, each over its own
 //   span of it, and the ranks are freed when the call that ranked the range
 //   ends.
+// - A part of the range shorter than RankedMinimumLines is partitioned by
+//   scanning its ranks, and its nodes are left unmended: the quicksort
+//   sorts such a part to the end before any other, so no search reads them
+//   again. On lines nearly in order most partitions are of such parts (the
+//   few lines split off above each pivot), and searching and mending the
+//   tree for them cost a tenth of such a sort.
 //
 // Without the ranks, 100,000 lines in descending pairs took about 7 s
 // instead of 25 ms, and in noisy groups with ties about 3 s instead of 14 ms.
@@ -81,6 +87,7 @@
 #include <assert.h>
 #include <stddef.h>
 #include <stdint.h>
+#include <string.h>
 
 #include "keycache.h"
 #include "linecompare.h"
@@ -98,12 +105,14 @@ static void ExchangeRankedLines(const SortRun *run, SortIndex i, SortIndex j) {
   ExchangeLineSpans(run, i, j);
 }
 
-// Exchanges entries i and j of the ranked range and mends the tree: the
-// ranked range's SwapStep.
+// Exchanges entries i and j, i before j, of the ranked range and mends the
+// tree over the lines from i to j: the ranked range's SwapStep, which the
+// quicksort makes outside a partition only to order the two lines left of a
+// range.
 static void SwapRankedLines(const SortRun *run, SortIndex i, SortIndex j) {
   ExchangeRankedLines(run, i, j);
-  MendBlockOf(run, i);
-  MendBlockOf(run, j);
+  MendBlockOf(run, i, i, j);
+  MendBlockOf(run, j, i, j);
 }
 
 // Returns nonzero when line x compares equal to every line
@@ -147,33 +156,120 @@ static int CompareRankedLines(const SortRun *run, SortIndex a, SortIndex b) {
   return SpansAbove(spans, run->RankChannels, &pivot) - SpansBelow(spans, run->RankChannels, &pivot);
 }
 
-// The rest of a partition of low to high whose passes have come so close
-// together that scanning is cheaper than searching: the same passes from
-// i and j on, over the line spans, then the pivot's exchange, then one
-// sweep that mends the tree over the span scanned (every exchange lies
-// inside it, but for the pivot's line at high). Returns where the pivot
-// ends. Inline, so that a tree of one channel gets loops of its own.
-static inline SortIndex ScanRestIn(SortRun *run, SortIndex high, SortIndex i, SortIndex j,
-                                   const RankPivot *pivot, size_t channels) {
-  SortIndex first = i;
-  SortIndex last = j;
+// Lines exchanged so few that mending the tree above each on its own costs
+// less than listing them for one mend.
+#define FEW_LISTED_LINES 4
+
+// The lines a partition of the ranked range exchanged, listed in order so
+// that the tree above them is mended once, when the partition ends. Its own
+// searches need no mend before: i only moves up and j only down, so a node
+// left as it was above a line that j passed hides only lines past j from
+// i's searches, and one above a line that i passed only lines before i from
+// j's. The lines i stopped at are listed from the front, those j stopped at
+// from the back, each before those listed there before.
+struct ExchangedLines {
+  SortIndex Lines[MOST_LISTED_LINES];
+  size_t Front;    // lines listed from the front
+  size_t Back;     // lines listed from the back
+  size_t Budget;   // exchanges a scan may still list before one sweep costs less
+  SortFlag Swept;  // the partition mends what it scanned with one sweep, and lists no more
+};
+
+// Mends the tree of a partition of low to high above the lines listed, and
+// empties the list.
+static void MendExchanged(const SortRun *run, ExchangedLines *exchanged, SortIndex low, SortIndex high) {
+  const SortIndex *back = exchanged->Lines + MOST_LISTED_LINES - exchanged->Back;
+  if (exchanged->Front + exchanged->Back <= FEW_LISTED_LINES) {
+    // So few that their paths up the tree seldom meet: each on its own.
+    for (size_t k = 0; k < exchanged->Front; k++) MendBlockOf(run, exchanged->Lines[k], low, high);
+    for (size_t k = 0; k < exchanged->Back; k++) MendBlockOf(run, back[k], low, high);
+  } else {
+    memmove(exchanged->Lines + exchanged->Front, back, exchanged->Back * sizeof(SortIndex));
+    MendListedLines(run, exchanged->Lines, exchanged->Front + exchanged->Back, low, high);
+  }
+  exchanged->Front = 0;
+  exchanged->Back = 0;
+}
+
+// Exchanges lines i and j of a partition of low to high, i before j and
+// both between those exchanged before, and lists them; a full list is
+// mended first.
+static void ExchangeListed(const SortRun *run, ExchangedLines *exchanged, SortIndex i, SortIndex j,
+                           SortIndex low, SortIndex high) {
+  ExchangeRankedLines(run, i, j);
+  if (exchanged->Swept) return;
+  if (exchanged->Front + exchanged->Back + 2 > MOST_LISTED_LINES) MendExchanged(run, exchanged, low, high);
+  exchanged->Lines[exchanged->Front++] = i;
+  exchanged->Lines[MOST_LISTED_LINES - ++exchanged->Back] = j;
+}
+
+// Ends a partition of low to high that left its pivot at `at`: the pivot's
+// exchange, and the mend of the tree above every line it exchanged listed,
+// but for the pivot's line at high.
+static void EndListedPartition(const SortRun *run, ExchangedLines *exchanged, SortIndex low, SortIndex high,
+                               SortIndex at) {
+  if (at != high) ExchangeRankedLines(run, at, high);
+  if (exchanged->Swept) return;
+  if (at != high) {
+    if (exchanged->Front + exchanged->Back + 1 > MOST_LISTED_LINES) MendExchanged(run, exchanged, low, high);
+    exchanged->Lines[exchanged->Front++] = at;
+  }
+  MendExchanged(run, exchanged, low, high);
+}
+
+// The passes of a partition of low to high from i and j on, over the line
+// spans, each exchange listed until the scan's budget runs out. Returns
+// where the pivot ends, before its exchange. Inline, so that a tree of one
+// channel gets loops of its own.
+static inline SortIndex ScanPassesIn(SortRun *run, SortIndex low, SortIndex high, SortIndex i, SortIndex j,
+                                     const RankPivot *pivot, size_t channels, ExchangedLines *exchanged) {
   while (j > i) {
     while (i < j && !LineAbove(run, i, pivot, channels)) i++;
     while (j > i && !LineBelow(run, j, pivot, channels)) j--;
-    if (j > i) ExchangeRankedLines(run, i, j);
+    if (j > i) {
+      if (exchanged->Budget == 0) exchanged->Swept = 1;
+      if (exchanged->Budget > 0) exchanged->Budget--;
+      ExchangeListed(run, exchanged, i, j, low, high);
+    }
     TickBusyCursor();
   }
-  if (i != high) ExchangeRankedLines(run, i, high);
-  MendLines(run, first, last);
-  if (i != high) MendBlockOf(run, high);
   return i;
 }
 
-// ScanRestIn with the tree's channels.
-static SortIndex ScanRestOfPartition(SortRun *run, SortIndex high, SortIndex i, SortIndex j,
-                                     const RankPivot *pivot) {
-  if (run->RankChannels == 1) return ScanRestIn(run, high, i, j, pivot, 1);
-  return ScanRestIn(run, high, i, j, pivot, run->RankChannels);
+// Returns the levels of the rank tree above the blocks of a range of
+// `lines` lines: what mending one block of it costs.
+static size_t TreeLevelsOver(const SortRun *run, SortCount lines) {
+  size_t levels = 1;
+  for (size_t blocks = (size_t)lines >> run->RankBlockShift; blocks > 1; blocks /= 2) levels++;
+  return levels;
+}
+
+// The rest of a partition of low to high whose passes have come so close
+// together that scanning is cheaper than searching: the same passes from
+// i and j on, over the line spans, then, when `mend` is set, the tree's
+// mend: above the lines exchanged, when they are so few that it costs less
+// than one sweep over the span scanned (every exchange lies inside it, but
+// for the pivot's line at high), or else that sweep. Returns where the
+// pivot ends.
+static SortIndex ScanRestOfPartition(SortRun *run, SortIndex low, SortIndex high, SortIndex i, SortIndex j,
+                                     const RankPivot *pivot, ExchangedLines *exchanged, SortFlag mend) {
+  exchanged->Budget =
+      (((size_t)(j - i) >> run->RankBlockShift) + 1) / TreeLevelsOver(run, (SortCount)(high - low) + 1);
+  exchanged->Swept = !mend;
+  SortIndex at = run->RankChannels == 1
+                     ? ScanPassesIn(run, low, high, i, j, pivot, 1, exchanged)
+                     : ScanPassesIn(run, low, high, i, j, pivot, run->RankChannels, exchanged);
+  SortFlag swept = exchanged->Swept;
+  exchanged->Swept = !mend;
+  if (swept && mend) {
+    // What the searches listed before the scan, and the scan's own first
+    // exchanges, then the sweep over the rest.
+    MendExchanged(run, exchanged, low, high);
+    MendLines(run, i, j, low, high);
+  }
+  EndListedPartition(run, exchanged, low, high, at);
+  if (mend && at != high) MendBlockOf(run, high, low, high);
+  return at;
 }
 
 // Returns nonzero when a partition that has made `passes` ranked passes
@@ -193,21 +289,32 @@ SortIndex PartitionRankedLines(SortRun *run, SortIndex low, SortIndex high) {
     return high;
   }
   const RankPivot pivot = PivotOf(run, high);
+  // A range shorter than the shortest worth ranking costs little to scan,
+  // and the quicksort sorts it to the end before it partitions any other:
+  // no search reads its nodes again, and they are left unmended.
+  ExchangedLines exchanged;
+  exchanged.Front = 0;
+  exchanged.Back = 0;
+  exchanged.Budget = 0;
+  exchanged.Swept = 0;
+  if ((SortCount)(high - low) + 1 < run->Settings.RankedMinimumLines)
+    return ScanRestOfPartition(run, low, high, low, high, &pivot, &exchanged, 0);
   SortIndex i = low;
   SortIndex j = high;
   uint32_t passes = 0;
   while (j > i) {
     if (ScanningIsCheaper(run, passes, (SortCount)(j - i)))
-      return ScanRestOfPartition(run, high, i, j, &pivot);
+      return ScanRestOfPartition(run, low, high, i, j, &pivot, &exchanged, 1);
     // While i < j and line i is not greater than the pivot, i moves on;
     // the pivot itself is not less than itself, so j passes it.
-    i = FirstLineAbove(run, i, j, &pivot);
-    if (j > i) j = LastLineBelow(run, j, i, &pivot);
-    if (j > i) SwapRankedLines(run, i, j);
+    i = FirstLineAbove(run, i, j, high, &pivot);
+    if (j > i) j = LastLineBelow(run, j, i, low, &pivot);
+    if (j > i) ExchangeListed(run, &exchanged, i, j, low, high);
     TickBusyCursor();
     passes++;
   }
-  if (i != high) SwapRankedLines(run, i, high);
+  EndListedPartition(run, &exchanged, low, high, i);
+  if (i != high) MendBlockOf(run, high, low, high);
   return i;
 }
 

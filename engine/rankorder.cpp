@@ -41,6 +41,7 @@
 
 #include "linecompare.h"
 #include "rankbycomparison.h"
+#include "rankbyruns.h"
 #include "tuning.h"
 
 // Bytes of a key text in one chunk.
@@ -382,6 +383,7 @@ static void RankWithRoom(RankWork *work, size_t count, SortCount firstKey) {
 SortFlag RankLinesFromKey(const CachedKeys *keys, size_t count, SortCount firstKey, const RankColumns *spans,
                           const SortSettings *settings) {
   assert(count > 0 && (firstKey == 1 || firstKey == 2));
+  if (firstKey == 1 && RankNearlyOrderedLines(keys, count, spans, settings)) return 1;
   RankWork work;
   work.Keys = keys;
   work.Offsets = (uint32_t *)settings->Allocate(count * sizeof(uint32_t));

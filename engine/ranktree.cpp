@@ -10,6 +10,15 @@
 // An exchange mends the two blocks and the nodes above them, up to the
 // first node that stays as it was.
 //
+// A search and a mend keep to the nodes whose blocks all hold lines of the
+// range partitioned. Once the quicksort splits a range, every later
+// partition keeps to one part, apart from the others, so a node that spans
+// lines of two parts is never read again: a mend of a short range stops as
+// soon as its nodes do, however long the ranked range is. The blocks at the
+// ends of a range may hold lines of the next one too; their leaves are
+// mended from whatever spans those lines hold, and the scan of a block
+// reads only the range's own lines.
+//
 // For example, with blocks of one line, five lines ranked 3 1 4 1 2 take
 // eight leaves, 8 to 15 (the last three span nothing), and the nodes above
 // them hold (least, greatest):
@@ -20,14 +29,15 @@
 //   leaves: 3  1    4  1           2  -           -  -
 //
 // The pivot is the last line's rank, 2. From i at leaf 8, rank 3 is above
-// it: i stops at line 0. From j at leaf 12 the search climbs to node 3,
-// whose lines are none below 2, steps left to node 2 (least 1) and goes
-// down by the right child while it holds a rank below 2: node 5, leaf 11,
-// line 3. Exchanging lines 0 and 3 mends nodes 4 and 5 and stops at node 2,
-// whose span stays (1,4). The next pass from i passes leaf 9 and node 4
-// (greatest now 1) and stops at rank 4, leaf 10, line 2; from j at leaf 11
-// (rank 3) nothing lies between: the pass ends, and the pivot goes to line
-// 2, the ranks now 1 1 2 3 4.
+// it: i stops at line 0. From j, line 4 is not below it, and the search
+// goes on from leaf 11, whose rank 1 is: j stops at line 3. Exchanging
+// lines 0 and 3 mends (once the partition ends) leaves 8 and 11, nodes 4 and
+// 5, and stops at node 2 (leaves 8 to 11, all lines of the range), whose
+// span stays (1,4); node 1 spans leaves past the range and is never mended.
+// The next pass from i scans line 0 (now rank 1), then leaf 9 (rank 1), and
+// stops at rank 4, leaf 10, line 2; from j at line 3 (now rank 3) nothing
+// lies between: the pass ends, and the pivot goes to line 2, the ranks now
+// 1 1 2 3 4.
 //
 // The blocks keep the tree small: a line's spans take 8 bytes in one
 // channel and 16 in three (the keyless channel is derived, ranktree.h),
@@ -245,20 +255,30 @@ void FreeRankTree(SortRun *run) {
 
 // Returns the first leaf from `from` on, before `limit`, that spans a line
 // above the pivot; limit when there is none. It climbs from `from` only as
-// far as the distance it passes needs. Inline, so that a tree of one
-// channel gets a loop of its own.
-static inline size_t FirstLeafAboveIn(const SortRun *run, size_t from, size_t limit, const RankPivot *pivot,
-                                      size_t channels) {
+// far as the distance it passes needs, and only to nodes whose leaves all
+// lie up to `last`, the last leaf of the range partitioned (the only ones a
+// partition keeps mended for it, MendBlockOf): the leaves after limit that
+// such a node spans hold lines of the same range, and may send the search
+// past limit. Inline, so that a tree of one channel gets a loop of its own.
+static inline size_t FirstLeafAboveIn(const SortRun *run, size_t from, size_t limit, size_t last,
+                                      const RankPivot *pivot, size_t channels) {
   const RankSpan *tree = run->RankTree;
   size_t node = from;
   unsigned height = 0;  // node spans the leaves node << height to ((node + 1) << height) - 1
-  while (!SpansAbove(&tree[node * channels], channels, pivot)) {
-    while (node & 1) {
+  for (;;) {
+    if (SpansAbove(&tree[node * channels], channels, pivot)) break;
+    // Up while node is a right child, then on to the next node, or to the
+    // first part of it that ends by the last leaf.
+    while ((node & 1) == 1) {
       node >>= 1;
       height++;
     }
     node++;
     if ((node << height) >= limit) return limit;
+    while ((((node + 1) << height) - 1) > last) {
+      node *= 2;
+      height--;
+    }
   }
   while (node < run->RankLeafCount) {
     node *= 2;
@@ -268,20 +288,28 @@ static inline size_t FirstLeafAboveIn(const SortRun *run, size_t from, size_t li
 }
 
 // Returns the last leaf from `from` back, after `limit`, that spans a line
-// below the pivot; limit when there is none.
-static inline size_t LastLeafBelowIn(const SortRun *run, size_t from, size_t limit, const RankPivot *pivot,
-                                     size_t channels) {
+// below the pivot; limit when there is none. It climbs only to nodes whose
+// leaves all lie from `first`, the first leaf of the range partitioned.
+static inline size_t LastLeafBelowIn(const SortRun *run, size_t from, size_t limit, size_t first,
+                                     const RankPivot *pivot, size_t channels) {
   const RankSpan *tree = run->RankTree;
   size_t node = from;
   unsigned height = 0;
-  while (!SpansBelow(&tree[node * channels], channels, pivot)) {
-    while ((node & 1) == 0) {
+  for (;;) {
+    if (SpansBelow(&tree[node * channels], channels, pivot)) break;
+    // Up while node is a left child, then on to the node before, or to the
+    // last part of it that starts from the first leaf.
+    while ((node & 1) == 0 && node > 1) {
       node >>= 1;
       height++;
     }
     if (node == 1) return limit;
     node--;
-    if (((node + 1) << height) - 1 <= limit) return limit;
+    if ((((node + 1) << height) - 1) <= limit) return limit;
+    while ((node << height) < first) {
+      node = 2 * node + 1;
+      height--;
+    }
   }
   while (node < run->RankLeafCount) {
     node = 2 * node + 1;
@@ -291,15 +319,17 @@ static inline size_t LastLeafBelowIn(const SortRun *run, size_t from, size_t lim
 }
 
 // FirstLeafAboveIn with the tree's channels.
-static size_t FirstLeafAbove(const SortRun *run, size_t from, size_t limit, const RankPivot *pivot) {
-  if (run->RankChannels == 1) return FirstLeafAboveIn(run, from, limit, pivot, 1);
-  return FirstLeafAboveIn(run, from, limit, pivot, run->RankChannels);
+static size_t FirstLeafAbove(const SortRun *run, size_t from, size_t limit, size_t last,
+                             const RankPivot *pivot) {
+  if (run->RankChannels == 1) return FirstLeafAboveIn(run, from, limit, last, pivot, 1);
+  return FirstLeafAboveIn(run, from, limit, last, pivot, run->RankChannels);
 }
 
 // LastLeafBelowIn with the tree's channels.
-static size_t LastLeafBelow(const SortRun *run, size_t from, size_t limit, const RankPivot *pivot) {
-  if (run->RankChannels == 1) return LastLeafBelowIn(run, from, limit, pivot, 1);
-  return LastLeafBelowIn(run, from, limit, pivot, run->RankChannels);
+static size_t LastLeafBelow(const SortRun *run, size_t from, size_t limit, size_t first,
+                            const RankPivot *pivot) {
+  if (run->RankChannels == 1) return LastLeafBelowIn(run, from, limit, first, pivot, 1);
+  return LastLeafBelowIn(run, from, limit, first, pivot, run->RankChannels);
 }
 
 // Returns the first line from `from` to `to`, both included, above the
@@ -325,7 +355,8 @@ static SortIndex ScanBelow(const SortRun *run, SortIndex from, SortIndex to, con
   return x;
 }
 
-SortIndex FirstLineAbove(const SortRun *run, SortIndex i, SortIndex j, const RankPivot *pivot) {
+SortIndex FirstLineAbove(const SortRun *run, SortIndex i, SortIndex j, SortIndex high,
+                         const RankPivot *pivot) {
   if (i >= j) return j;
   size_t block = BlockOf(run, i);
   SortIndex end = BlockEnd(run, block);
@@ -333,7 +364,8 @@ SortIndex FirstLineAbove(const SortRun *run, SortIndex i, SortIndex j, const Ran
   SortIndex x = ScanAbove(run, i, end, pivot);
   if (x <= end) return x;
   size_t limit = run->RankLeafCount + BlockOf(run, (SortIndex)(j - 1)) + 1;
-  size_t leaf = FirstLeafAbove(run, run->RankLeafCount + block + 1, limit, pivot);
+  size_t last = run->RankLeafCount + BlockOf(run, high);
+  size_t leaf = FirstLeafAbove(run, run->RankLeafCount + block + 1, limit, last, pivot);
   if (leaf == limit) return j;
   size_t found = leaf - run->RankLeafCount;
   end = BlockEnd(run, found);
@@ -341,7 +373,7 @@ SortIndex FirstLineAbove(const SortRun *run, SortIndex i, SortIndex j, const Ran
   return ScanAbove(run, BlockStart(run, found), end, pivot);
 }
 
-SortIndex LastLineBelow(const SortRun *run, SortIndex j, SortIndex i, const RankPivot *pivot) {
+SortIndex LastLineBelow(const SortRun *run, SortIndex j, SortIndex i, SortIndex low, const RankPivot *pivot) {
   if (j <= i) return i;
   size_t block = BlockOf(run, j);
   SortIndex start = BlockStart(run, block);
@@ -350,7 +382,8 @@ SortIndex LastLineBelow(const SortRun *run, SortIndex j, SortIndex i, const Rank
   if (x >= start) return x;
   // The leaves after limit are the blocks from that of line i + 1 on.
   size_t limit = run->RankLeafCount + BlockOf(run, (SortIndex)(i + 1)) - 1;
-  size_t leaf = LastLeafBelow(run, run->RankLeafCount + block - 1, limit, pivot);
+  size_t first = run->RankLeafCount + BlockOf(run, low);
+  size_t leaf = LastLeafBelow(run, run->RankLeafCount + block - 1, limit, first, pivot);
   if (leaf == limit) return i;
   size_t found = leaf - run->RankLeafCount;
   start = BlockStart(run, found);
@@ -378,22 +411,56 @@ void ExchangeLineSpans(const SortRun *run, SortIndex i, SortIndex j) {
   if (run->RankKeyTwoSpans.Least != NULL) ExchangeSpans(&run->RankKeyTwoSpans, a, b);
 }
 
-void MendBlockOf(const SortRun *run, SortIndex x) {
-  for (size_t node = run->RankLeafCount + BlockOf(run, x); node >= 1; node /= 2) {
-    if (!Respan(run, node)) return;
-  }
+// The leaves of the blocks that hold lines of low to high: the only nodes
+// mended for a partition of that range are those whose leaves all lie among
+// them, as every later search of the range, or of a part of it, keeps to
+// such nodes. A node that also spans lines of another range may hold spans
+// of lines no longer there; it is never read as the whole truth of the
+// range's lines.
+struct LeafBounds {
+  size_t First;
+  size_t Last;
+};
+
+// Returns the leaves of the blocks holding lines low to high.
+static LeafBounds LeavesOf(const SortRun *run, SortIndex low, SortIndex high) {
+  LeafBounds bounds = {run->RankLeafCount + BlockOf(run, low), run->RankLeafCount + BlockOf(run, high)};
+  return bounds;
 }
 
-// Sets the spans of the leaves of blocks first to last, and of the nodes
-// above them, from the lines' spans, for a tree of one channel: the loops of
-// MendLines without a call for each node.
-static void MendOneChannel(const SortRun *run, size_t first, size_t last) {
+// Returns nonzero when every leaf of the node one up from a node of the
+// given height (that is, of the parent of node) lies within bounds.
+static SortFlag ParentWithin(size_t node, unsigned height, const LeafBounds *bounds) {
+  size_t parent = node >> 1;
+  return (parent << (height + 1)) >= bounds->First && (((parent + 1) << (height + 1)) - 1) <= bounds->Last;
+}
+
+void MendBlockOf(const SortRun *run, SortIndex x, SortIndex low, SortIndex high) {
+  const LeafBounds bounds = LeavesOf(run, low, high);
+  size_t node = run->RankLeafCount + BlockOf(run, x);
+  for (unsigned height = 0; Respan(run, node) && ParentWithin(node, height, &bounds); height++) node >>= 1;
+}
+
+// Sets the spans of nodes from to to of one level, for a tree of one
+// channel: each leaf from its block's lines, each node above from its two
+// children.
+static void RespanLevelOneChannel(const SortRun *run, size_t from, size_t to) {
   RankSpan *tree = run->RankTree;
-  for (size_t block = first; block <= last; block++)
-    tree[run->RankLeafCount + block] = BlockSpanOneChannel(run, block);
-  for (size_t from = (run->RankLeafCount + first) / 2, to = (run->RankLeafCount + last) / 2; from >= 1;
-       from /= 2, to /= 2) {
+  if (from >= run->RankLeafCount && run->RankBlockShift == RANK_BLOCK_SHIFT &&
+      ((to - run->RankLeafCount + 1) << RANK_BLOCK_SHIFT) <= (size_t)(run->RankedHigh - run->RankedLow) + 1) {
+    // Whole blocks of RANK_BLOCK_LINES: loops of a fixed length.
+    const uint32_t *least = run->RankOrderSpans.Least;
+    const uint32_t *greatest = run->RankOrderSpans.Greatest;
     for (size_t node = from; node <= to; node++) {
+      size_t first = (node - run->RankLeafCount) << RANK_BLOCK_SHIFT;
+      tree[node] = SpanOfLines(least + first, greatest + first, RANK_BLOCK_LINES);
+    }
+    return;
+  }
+  for (size_t node = from; node <= to; node++) {
+    if (node >= run->RankLeafCount) {
+      tree[node] = BlockSpanOneChannel(run, node - run->RankLeafCount);
+    } else {
       const RankSpan *children = &tree[2 * node];
       tree[node].Least = children[0].Least < children[1].Least ? children[0].Least : children[1].Least;
       tree[node].Greatest =
@@ -402,17 +469,47 @@ static void MendOneChannel(const SortRun *run, size_t first, size_t last) {
   }
 }
 
-void MendLines(const SortRun *run, SortIndex first, SortIndex last) {
-  if (run->RankChannels == 1) {
-    MendOneChannel(run, BlockOf(run, first), BlockOf(run, last));
-    return;
-  }
+void MendLines(const SortRun *run, SortIndex first, SortIndex last, SortIndex low, SortIndex high) {
+  const LeafBounds bounds = LeavesOf(run, low, high);
   size_t from = run->RankLeafCount + BlockOf(run, first);
   size_t to = run->RankLeafCount + BlockOf(run, last);
-  for (;;) {
-    for (size_t node = from; node <= to; node++) Respan(run, node);
-    if (from == 1) return;
+  for (unsigned height = 0;; height++) {
+    if (run->RankChannels == 1) {
+      RespanLevelOneChannel(run, from, to);
+    } else {
+      for (size_t node = from; node <= to; node++) Respan(run, node);
+    }
+    // The parents of these nodes whose leaves all lie within bounds.
+    size_t lowest = ((bounds.First + (((size_t)2 << height) - 1)) >> (height + 1));
+    size_t highest = ((bounds.Last + 1) >> (height + 1));
     from /= 2;
     to /= 2;
+    if (from < lowest) from = lowest;
+    if (highest == 0) return;
+    if (to > highest - 1) to = highest - 1;
+    if (from > to || from < 1) return;
+  }
+}
+
+void MendListedLines(const SortRun *run, const SortIndex *lines, size_t count, SortIndex low,
+                     SortIndex high) {
+  assert(count <= MOST_LISTED_LINES);
+  const LeafBounds bounds = LeavesOf(run, low, high);
+  size_t nodes[MOST_LISTED_LINES];  // the nodes of one level to mend, in order, each once
+  size_t listed = 0;
+  for (size_t k = 0; k < count; k++) {
+    size_t leaf = run->RankLeafCount + BlockOf(run, lines[k]);
+    assert(listed == 0 || leaf >= nodes[listed - 1]);
+    if (listed == 0 || nodes[listed - 1] != leaf) nodes[listed++] = leaf;
+  }
+  // Level by level, the parents of the nodes that changed, within bounds.
+  for (unsigned height = 0; listed > 0; height++) {
+    size_t parents = 0;
+    for (size_t k = 0; k < listed; k++) {
+      if (!Respan(run, nodes[k]) || !ParentWithin(nodes[k], height, &bounds)) continue;
+      size_t parent = nodes[k] >> 1;
+      if (parents == 0 || nodes[parents - 1] != parent) nodes[parents++] = parent;
+    }
+    listed = parents;
   }
 }

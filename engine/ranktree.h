@@ -112,20 +112,32 @@ void BuildRankTree(SortRun *run);
 void FreeRankTree(SortRun *run);
 
 // Returns the first line from i on, before j, that is greater than the
-// pivot; j when there is none.
-SortIndex FirstLineAbove(const SortRun *run, SortIndex i, SortIndex j, const RankPivot *pivot);
+// pivot; j when there is none: in a partition of a range that ends at high.
+SortIndex FirstLineAbove(const SortRun *run, SortIndex i, SortIndex j, SortIndex high,
+                         const RankPivot *pivot);
 
 // Returns the last line from j back, after i, that is less than the pivot;
-// i when there is none.
-SortIndex LastLineBelow(const SortRun *run, SortIndex j, SortIndex i, const RankPivot *pivot);
+// i when there is none: in a partition of a range that starts at low.
+SortIndex LastLineBelow(const SortRun *run, SortIndex j, SortIndex i, SortIndex low, const RankPivot *pivot);
 
 // Exchanges the spans of lines i and j, leaving the tree to be mended.
 void ExchangeLineSpans(const SortRun *run, SortIndex i, SortIndex j);
 
-// Mends the tree above the block of line x, whose spans changed.
-void MendBlockOf(const SortRun *run, SortIndex x);
+// Mends the tree above the block of line x, whose spans changed in a
+// partition of lines low to high: the block's leaf and the nodes above it
+// whose leaves all hold lines of that range.
+void MendBlockOf(const SortRun *run, SortIndex x, SortIndex low, SortIndex high);
 
-// Mends the tree above the blocks of lines first to last.
-void MendLines(const SortRun *run, SortIndex first, SortIndex last);
+// The most lines MendListedLines takes at once.
+#define MOST_LISTED_LINES 128
+
+// Mends the tree above the blocks of `count` lines (at most
+// MOST_LISTED_LINES, in order), whose spans changed in a partition of lines
+// low to high, as MendBlockOf does for each, each node once.
+void MendListedLines(const SortRun *run, const SortIndex *lines, size_t count, SortIndex low, SortIndex high);
+
+// Mends the tree above the blocks of lines first to last, changed in a
+// partition of lines low to high, as MendBlockOf does.
+void MendLines(const SortRun *run, SortIndex first, SortIndex last, SortIndex low, SortIndex high);
 
 #endif

@@ -70,6 +70,32 @@
 // that write all over.
 #define MERGE_MOST_RUNS 4096
 
+// The most lists of lines in order that the ranking of nearly ordered lines
+// merges, two by two: each merge of all of them costs a comparison a line,
+// so that 64 lists cost six, against the radix sort's passes over every
+// chunk its keys need (rankbyruns.cpp).
+#define RUNS_MOST_MERGED 64
+// The share of a range's lines that the ranking of nearly ordered lines
+// may set apart, one in this many, before it gives way to the radix sort:
+// sorting the lines set apart by comparisons costs about their number
+// times 2 log2 of it, and the radix sort a few passes over the range for
+// each chunk its keys need (rankbyruns.cpp).
+#define RUNS_MOST_SET_APART 8
+// Lines the ranking of nearly ordered lines may set apart beyond that share
+// of the lines it has walked so far: a range far from order gives way after
+// a few thousand lines rather than an eighth of its length.
+#define RUNS_SET_APART_AT_FIRST 256
+// Lines after one that dips below the lines kept in order that the ranking
+// of nearly ordered lines looks at: when one of them is back in order, the
+// line dipped (it was written late); when none is, the kept lines above it
+// rose (they were written early).
+#define RUNS_LOOK_AHEAD 8
+// How far after a fall below the lines kept in order the ranking of nearly
+// ordered lines looks (at the lines 1, 2, 4 and so on after it), all of
+// which must stay below them for a new list to start there: a run of lines
+// in order after another, rather than a few lines written late.
+#define RUNS_FALL_LINES 64
+
 // How many lines ahead of the one written the write-back asks for the next
 // texts: enough for their cache misses to be over when they are written (16
 // took the misses of a million random lines from about 100 ms to about 55 ms,

@@ -2,6 +2,7 @@
 // by sorting the keys' bytes: for every pair of lines of a range, their ranks
 // must compare as the key cache compares the lines, and the ranks must run
 // from 1 without a gap.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +13,7 @@
 #include "engine/keycache.h"
 #include "engine/ordering.h"
 #include "engine/rankbycomparison.h"
+#include "engine/rankbyruns.h"
 #include "engine/rankorder.h"
 #include "support/engine_fixture.h"
 
@@ -239,6 +241,128 @@ TEST_F(OrderingRanksTest, RanksOfAsManyRunsAsAreMergedAndOneMore) {
     ExpectRanksOfTheOrder(run_, 0, RanksOf(CachedKeysOf(&run_, 0), count));
     EndRun();
     if (HasFailure()) return;
+  }
+}
+
+// Whether the ranking of nearly ordered lines takes an arrangement, when
+// every line has every key.
+enum class Taken { Always, Never, Either };
+
+// How lines in the keys' order are taken out of it for the ranking of
+// nearly ordered lines: lines written late or early, alone, in pairs, or in
+// a row longer than that ranking undoes at once; the first line last or the
+// last first; runs in order one after the other, up to as many as it
+// merges and one more (runs of 31 lines are too short for it to be sure
+// that a run ends where the order falls); and lines far from order, which it
+// leaves to the radix sort.
+struct NearlyOrdered {
+  const char *what;
+  Taken taken;
+  void (*arrange)(std::vector<std::string> &lines, std::mt19937 &random);
+};
+
+// Deals the lines round into `runs` piles, each in order, and lays the
+// piles one after the other.
+void DealIntoRuns(std::vector<std::string> &lines, size_t runs) {
+  std::vector<std::string> dealt;
+  for (size_t pile = 0; pile < runs; pile++) {
+    for (size_t k = pile; k < lines.size(); k += runs) dealt.push_back(lines[k]);
+  }
+  lines = dealt;
+}
+
+// Moves the line at `from` to just before the line at `to`.
+void MoveLine(std::vector<std::string> &lines, size_t from, size_t to) {
+  std::string line = lines[from];
+  lines.erase(lines.begin() + from);
+  lines.insert(lines.begin() + (to > from ? to - 1 : to), line);
+}
+
+const NearlyOrdered kNearlyOrdered[] = {
+    {"in order", Taken::Always, [](std::vector<std::string> &, std::mt19937 &) {}},
+    {"some lines late", Taken::Always,
+     [](std::vector<std::string> &lines, std::mt19937 &random) {
+       for (int k = 0; k < 20; k++) {
+         size_t from = random() % (lines.size() - 60);
+         MoveLine(lines, from, from + 2 + random() % 50);
+       }
+     }},
+    {"some lines early", Taken::Always,
+     [](std::vector<std::string> &lines, std::mt19937 &random) {
+       for (int k = 0; k < 20; k++) {
+         size_t from = 60 + random() % (lines.size() - 60);
+         MoveLine(lines, from, from - 2 - random() % 50);
+       }
+     }},
+    {"pairs and rows of six lines early", Taken::Always,
+     [](std::vector<std::string> &lines, std::mt19937 &random) {
+       for (size_t row : {2, 2, 3, 6, 6}) {
+         size_t from = lines.size() / 2 + random() % (lines.size() / 2 - row);
+         size_t to = random() % (lines.size() / 2);
+         for (size_t k = 0; k < row; k++) MoveLine(lines, from + k, to + k);
+       }
+     }},
+    {"the first line last, the last first", Taken::Always,
+     [](std::vector<std::string> &lines, std::mt19937 &) { std::swap(lines.front(), lines.back()); }},
+    {"two runs", Taken::Always,
+     [](std::vector<std::string> &lines, std::mt19937 &) { DealIntoRuns(lines, 2); }},
+    {"ten runs", Taken::Always,
+     [](std::vector<std::string> &lines, std::mt19937 &) { DealIntoRuns(lines, 10); }},
+    {"16 runs", Taken::Always,
+     [](std::vector<std::string> &lines, std::mt19937 &) { DealIntoRuns(lines, 16); }},
+    {"64 runs", Taken::Either,
+     [](std::vector<std::string> &lines, std::mt19937 &) { DealIntoRuns(lines, 64); }},
+    {"65 runs", Taken::Either,
+     [](std::vector<std::string> &lines, std::mt19937 &) { DealIntoRuns(lines, 65); }},
+    {"descending", Taken::Never,
+     [](std::vector<std::string> &lines, std::mt19937 &) { std::reverse(lines.begin(), lines.end()); }},
+    {"every line drawn anew", Taken::Never,
+     [](std::vector<std::string> &lines, std::mt19937 &random) {
+       std::shuffle(lines.begin(), lines.end(), random);
+     }},
+};
+
+// Lines nearly in order are ranked by keeping those in order and merging
+// the others in: ranks that compare as the lines do, wherever the lines out
+// of order lie and however many lines tie; lines far from order, or some
+// line without a key, are left to the radix sort with no span written.
+TEST_F(OrderingRanksTest, NearlyOrderedLinesRankedByTheirRuns) {
+  std::mt19937 random(2303);
+  for (const RankCase &c : kCases) {
+    for (const NearlyOrdered &arrangement : kNearlyOrdered) {
+      SCOPED_TRACE(std::string(c.what) + ", " + arrangement.what);
+      std::vector<std::string> lines;
+      for (size_t k = 0; k < 2000; k++) lines.push_back(c.line(random));
+      lines = InKeyOrder(c, lines);
+      arrangement.arrange(lines, random);
+      UseLines(lines);
+      UseKeys(c.key1, c.key2, c.expandTabs);
+      ASSERT_NE(StartRun(), 0);
+      const CachedKeys keys = CachedKeysOf(&run_, 0);
+      bool everyKey = true;
+      for (size_t x = 0; x < lines.size(); x++)
+        everyKey =
+            everyKey && LineHasEveryKey(&keys, (SortIndex)x) && !LineEqualsEveryLine(&keys, (SortIndex)x);
+      std::vector<uint32_t> least(lines.size(), 7), greatest(lines.size(), 7);
+      const RankColumns spans = {least.data(), greatest.data()};
+      SortFlag ranked = RankNearlyOrderedLines(&keys, lines.size(), &spans, &kDefaults);
+      // With both keys off every line is equal, and every arrangement in order.
+      const bool keysOff = !KeyIsActive(&c.key1) && !KeyIsActive(&c.key2);
+      if (!everyKey || (arrangement.taken == Taken::Never && !keysOff)) {
+        ASSERT_EQ(ranked, 0);
+      } else if (arrangement.taken == Taken::Always || keysOff) {
+        ASSERT_NE(ranked, 0);
+      }
+      ASSERT_EQ(least, greatest);
+      const std::vector<uint32_t> &ranks = greatest;
+      if (ranked)
+        ExpectRanksOfTheOrder(run_, 0, ranks);
+      else
+        EXPECT_EQ(ranks, std::vector<uint32_t>(lines.size(), 7))
+            << "spans written by a ranking that gave way";
+      EndRun();
+      if (HasFailure()) return;
+    }
   }
 }
 
