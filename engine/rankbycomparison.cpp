@@ -16,6 +16,7 @@
 
 #include "keyslices.h"
 #include "linecompare.h"
+#include "offsetheap.h"
 #include "tuning.h"
 
 // The lines ranked, and where their spans go.
@@ -137,33 +138,6 @@ static int RankingOrder(const ComparedLines *lines, uint32_t a, uint32_t b) {
   return DescribedOrder(lines, &lineA, &lineB);
 }
 
-// Moves the offset at root down the heap of the first count offsets until
-// neither child sorts after it.
-static void SiftDown(const ComparedLines *lines, size_t root, size_t count) {
-  uint32_t *offsets = lines->Offsets;
-  for (;;) {
-    size_t child = 2 * root + 1;
-    if (child >= count) return;
-    if (child + 1 < count && RankingOrder(lines, offsets[child], offsets[child + 1]) < 0) child++;
-    if (RankingOrder(lines, offsets[root], offsets[child]) >= 0) return;
-    uint32_t offset = offsets[root];
-    offsets[root] = offsets[child];
-    offsets[child] = offset;
-    root = child;
-  }
-}
-
-// Sorts the count offsets in the ranking's order.
-static void HeapSortOffsets(const ComparedLines *lines, size_t count) {
-  for (size_t k = count / 2; k-- > 0;) SiftDown(lines, k, count);
-  for (size_t end = count; end-- > 1;) {
-    uint32_t offset = lines->Offsets[0];
-    lines->Offsets[0] = lines->Offsets[end];
-    lines->Offsets[end] = offset;
-    SiftDown(lines, 0, end);
-  }
-}
-
 // Sorts offsets begin to end in the ranking's order by insertion: for the
 // short runs of the merge sort. The line moved is described once.
 static void InsertionSortOffsets(const ComparedLines *lines, uint32_t *offsets, size_t begin, size_t end) {
@@ -272,7 +246,8 @@ static SortFlag RankComparedLines(ComparedLines *lines, size_t count, const Sort
   if (spare != NULL)
     MergeSortOffsets(lines, spare, 0, listed);
   else
-    HeapSortOffsets(lines, listed);
+    HeapSortOffsets(lines->Offsets, listed,
+                    [lines](uint32_t a, uint32_t b) { return RankingOrder(lines, a, b); });
   settings->Release(spare);
   SpanSortedLines(lines, listed);
   settings->Release(lines->Offsets);

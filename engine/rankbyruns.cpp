@@ -33,6 +33,7 @@
 #include <stdint.h>
 #include <string.h>
 
+#include "offsetheap.h"
 #include "tuning.h"
 
 // The lines ranked and where their ranks go.
@@ -56,32 +57,6 @@ static int LineOrder(const NearlyOrderedLines *lines, uint32_t a, uint32_t b) {
   int order = KeyOrderOf(&keys->Key1, keys->Slices1, keys->Values1, a, b);
   if (order != 0) return order;
   return KeyOrderOf(&keys->Key2, keys->Slices2, keys->Values2, a, b);
-}
-
-// Moves the offset at root down the heap of the first count offsets until
-// neither child sorts after it.
-static void SiftDown(const NearlyOrderedLines *lines, uint32_t *offsets, size_t root, size_t count) {
-  for (;;) {
-    size_t child = 2 * root + 1;
-    if (child >= count) return;
-    if (child + 1 < count && LineOrder(lines, offsets[child], offsets[child + 1]) < 0) child++;
-    if (LineOrder(lines, offsets[root], offsets[child]) >= 0) return;
-    uint32_t offset = offsets[root];
-    offsets[root] = offsets[child];
-    offsets[child] = offset;
-    root = child;
-  }
-}
-
-// Sorts count offsets in the lines' order.
-static void HeapSortOffsets(const NearlyOrderedLines *lines, uint32_t *offsets, size_t count) {
-  for (size_t k = count / 2; k-- > 0;) SiftDown(lines, offsets, k, count);
-  for (size_t end = count; end-- > 1;) {
-    uint32_t offset = offsets[0];
-    offsets[0] = offsets[end];
-    offsets[end] = offset;
-    SiftDown(lines, offsets, 0, end);
-  }
 }
 
 // Returns nonzero when one of the RUNS_LOOK_AHEAD lines after line x is
@@ -265,7 +240,8 @@ SortFlag RankNearlyOrderedLines(const CachedKeys *keys, size_t count, const Rank
   }
   if (ranked) {
     // The lines set apart lie from offsets[Kept] on.
-    HeapSortOffsets(&lines, offsets + lists.Kept, count - lists.Kept);
+    HeapSortOffsets(offsets + lists.Kept, count - lists.Kept,
+                    [&lines](uint32_t a, uint32_t b) { return LineOrder(&lines, a, b); });
     while (lists.Lists > 1) {
       lists.Lists = MergeListPairs(&lines, offsets, spare, lists.Kept, lists.Starts, lists.Lists);
       memcpy(spare + lists.Kept, offsets + lists.Kept, (count - lists.Kept) * sizeof(uint32_t));
