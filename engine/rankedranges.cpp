@@ -227,8 +227,10 @@ static inline SortIndex ScanPassesIn(SortRun *run, SortIndex low, SortIndex high
     while (i < j && !LineAbove(run, i, pivot, channels)) i++;
     while (j > i && !LineBelow(run, j, pivot, channels)) j--;
     if (j > i) {
-      if (exchanged->Budget == 0) exchanged->Swept = 1;
-      if (exchanged->Budget > 0) exchanged->Budget--;
+      if (exchanged->Budget == 0)
+        exchanged->Swept = 1;
+      else
+        exchanged->Budget--;
       ExchangeListed(run, exchanged, i, j, low, high);
     }
     TickBusyCursor();
