@@ -13,12 +13,12 @@
 // comparison of ranks. A partition pass moves i right past the lines not
 // greater than the pivot and j left past the lines not less: it lands on the
 // first rank above the pivot's from i, and on the last rank below it from j.
-// A tree of the least and greatest rank of every span of blocks of lines
+// A tree of spans that take in the ranks of every run of blocks of lines
 // (ranktree.cpp, with a worked example) finds both in time logarithmic in
-// the distance, and an exchange mends only the two blocks and the spans
-// above them. The passes, their exchanges and their cursor steps are exactly
-// those of the partition as written (PartitionShaped in ordering.cpp): only
-// the way each inner loop finds where it stops differs.
+// the distance, and an exchange widens only the two blocks and the spans
+// above them that do not yet take in what it moved there. The passes, their exchanges and their cursor steps
+// are exactly those of the partition as written (PartitionShaped in ordering.cpp): only the way each inner
+// loop finds where it stops differs.
 //
 // A line that lacks one key's text or number but has the other's compares
 // with every line by the key it has alone, so CompareLines over such lines
@@ -43,7 +43,8 @@
 //   cost less than scanning the lines still between i and j would (a pass
 //   costs about RankedLinesPerPass lines of scanning), then scans the rest
 //   over the ranks and mends the tree over the span it scanned, and never
-//   over more. So it costs O((passes + 1) log n), and never more than a few
+//   over more (or widens it above the lines it exchanged, when they are so
+//   few that it costs less). So it costs O((passes + 1) log n), and never more than a few
 //   scans of its range.
 // - The quicksort's exchanges add up to O(n log n) over a sort (each moves a
 //   line across the place where the pivot ends, and the smaller part bounds
@@ -65,11 +66,12 @@
 //   span of it, and the ranks are freed when the call that ranked the range
 //   ends.
 // - A part of the range shorter than RankedMinimumLines is partitioned by
-//   scanning its ranks, and its nodes are left unmended: the quicksort
+//   scanning its ranks, and its nodes are left as they are: the quicksort
 //   sorts such a part to the end before any other, so no search reads them
 //   again. On lines nearly in order most partitions are of such parts (the
 //   few lines split off above each pivot), and searching and mending the
-//   tree for them cost a tenth of such a sort.
+//   tree for them cost a tenth of such a sort. For the same reason a line
+//   that a partition sends into such a part widens no span of the tree.
 //
 // Without the ranks, 100,000 lines in descending pairs took about 7 s
 // instead of 25 ms, and in noisy groups with ties about 3 s instead of 14 ms.
@@ -156,17 +158,16 @@ static int CompareRankedLines(const SortRun *run, SortIndex a, SortIndex b) {
   return SpansAbove(spans, run->RankChannels, &pivot) - SpansBelow(spans, run->RankChannels, &pivot);
 }
 
-// Lines exchanged so few that mending the tree above each on its own costs
-// less than listing them for one mend.
+// Lines exchanged so few that widening the tree above each on its own costs
+// less than widening above them all level by level.
 #define FEW_LISTED_LINES 4
 
 // The lines a partition of the ranked range exchanged, listed in order so
-// that the tree above them is mended once, when the partition ends. Its own
-// searches need no mend before: i only moves up and j only down, so a node
-// left as it was above a line that j passed hides only lines past j from
-// i's searches, and one above a line that i passed only lines before i from
-// j's. The lines i stopped at are listed from the front, those j stopped at
-// from the back, each before those listed there before.
+// that the tree above them is widened once, when the partition ends and
+// each line's part is known. Its own searches need nothing widened before: i only moves up and j only down,
+// so a node left as it was above a line that j passed hides only lines past j from i's searches, and one
+// above a line that i passed only lines before i from j's. The lines i stopped at are listed from the front,
+// those j stopped at from the back, each before those listed there before.
 struct ExchangedLines {
   SortIndex Lines[MOST_LISTED_LINES];
   size_t Front;    // lines listed from the front
@@ -175,18 +176,33 @@ struct ExchangedLines {
   SortFlag Swept;  // the partition mends what it scanned with one sweep, and lists no more
 };
 
-// Mends the tree of a partition of low to high above the lines listed, and
-// empties the list.
-static void MendExchanged(const SortRun *run, ExchangedLines *exchanged, SortIndex low, SortIndex high) {
-  const SortIndex *back = exchanged->Lines + MOST_LISTED_LINES - exchanged->Back;
-  if (exchanged->Front + exchanged->Back <= FEW_LISTED_LINES) {
-    // So few that their paths up the tree seldom meet: each on its own.
-    for (size_t k = 0; k < exchanged->Front; k++) MendBlockOf(run, exchanged->Lines[k], low, high);
-    for (size_t k = 0; k < exchanged->Back; k++) MendBlockOf(run, back[k], low, high);
-  } else {
-    memmove(exchanged->Lines + exchanged->Front, back, exchanged->Back * sizeof(SortIndex));
-    MendListedLines(run, exchanged->Lines, exchanged->Front + exchanged->Back, low, high);
+// Returns nonzero when the lines first to last, a part a partition leaves,
+// will be searched again: a part shorter than RankedMinimumLines is
+// partitioned by scanning its ranks, and so is every part of it.
+static SortFlag PartIsSearched(const SortRun *run, SortIndex first, SortIndex last) {
+  return last >= first && (SortCount)(last - first) + 1 >= run->Settings.RankedMinimumLines;
+}
+
+// Widens the tree above count lines, in order, whose spans changed, for the
+// searches of the range first to last that holds them (WidenBlockOf); a
+// range that will not be searched again is left as it is.
+static void WidenLinesOf(const SortRun *run, const SortIndex *lines, size_t count, SortIndex first,
+                         SortIndex last) {
+  if (!PartIsSearched(run, first, last)) return;
+  if (run->RankChannels == 1 && count > FEW_LISTED_LINES) {
+    WidenListedLines(run, lines, count, first, last);
+    return;
   }
+  // So few that their paths up the tree seldom meet: each on its own.
+  for (size_t k = 0; k < count; k++) WidenBlockOf(run, lines[k], first, last);
+}
+
+// Widens the tree of a partition of low to high above the lines listed,
+// before its pivot has found its place, and empties the list.
+static void WidenExchanged(const SortRun *run, ExchangedLines *exchanged, SortIndex low, SortIndex high) {
+  const SortIndex *back = exchanged->Lines + MOST_LISTED_LINES - exchanged->Back;
+  memmove(exchanged->Lines + exchanged->Front, back, exchanged->Back * sizeof(SortIndex));
+  WidenLinesOf(run, exchanged->Lines, exchanged->Front + exchanged->Back, low, high);
   exchanged->Front = 0;
   exchanged->Back = 0;
 }
@@ -198,23 +214,47 @@ static void ExchangeListed(const SortRun *run, ExchangedLines *exchanged, SortIn
                            SortIndex low, SortIndex high) {
   ExchangeRankedLines(run, i, j);
   if (exchanged->Swept) return;
-  if (exchanged->Front + exchanged->Back + 2 > MOST_LISTED_LINES) MendExchanged(run, exchanged, low, high);
+  if (exchanged->Front + exchanged->Back + 2 > MOST_LISTED_LINES) WidenExchanged(run, exchanged, low, high);
   exchanged->Lines[exchanged->Front++] = i;
   exchanged->Lines[MOST_LISTED_LINES - ++exchanged->Back] = j;
 }
 
 // Ends a partition of low to high that left its pivot at `at`: the pivot's
-// exchange, and the mend of the tree above every line it exchanged listed,
-// but for the pivot's line at high.
+// exchange, and the widening of the tree above every line it exchanged
+// listed, each for the part it lies in: the lines i stopped at lie before
+// `at`, those j stopped at from `at` on. No later search reads a node over
+// lines of both parts (ranktree.cpp), so a widening climbs no higher than
+// its part's nodes. Two lines need none. The pivot at `at` lies in neither
+// part: a node of a part that also spans its block still holds that
+// block's lines of the part. The line the pivot sent to high is the pivot
+// of the next partition of whatever range holds it, and no search reads a
+// range's last line through the tree: j's first search scans its block.
 static void EndListedPartition(const SortRun *run, ExchangedLines *exchanged, SortIndex low, SortIndex high,
                                SortIndex at) {
   if (at != high) ExchangeRankedLines(run, at, high);
   if (exchanged->Swept) return;
-  if (at != high) {
-    if (exchanged->Front + exchanged->Back + 1 > MOST_LISTED_LINES) MendExchanged(run, exchanged, low, high);
-    exchanged->Lines[exchanged->Front++] = at;
+  WidenLinesOf(run, exchanged->Lines, exchanged->Front, low, (SortIndex)(at - 1));
+  const SortIndex *back = exchanged->Lines + MOST_LISTED_LINES - exchanged->Back;
+  size_t upper = exchanged->Back;
+  if (upper > 0 && back[0] == at) {
+    back++;
+    upper--;
   }
-  MendExchanged(run, exchanged, low, high);
+  assert(upper == 0 || back[0] > at);
+  WidenLinesOf(run, back, upper, (SortIndex)(at + 1), high);
+  exchanged->Front = 0;
+  exchanged->Back = 0;
+}
+
+// Mends the tree over lines first to last, which a partition of low to high
+// scanned and left its pivot at `at` among them, for the part each lies in
+// (EndListedPartition).
+static void SweepParts(const SortRun *run, SortIndex first, SortIndex last, SortIndex low, SortIndex high,
+                       SortIndex at) {
+  if (at > first && PartIsSearched(run, low, (SortIndex)(at - 1)))
+    MendLines(run, first, (SortIndex)(at - 1), low, (SortIndex)(at - 1));
+  if (at < last && PartIsSearched(run, (SortIndex)(at + 1), high))
+    MendLines(run, (SortIndex)(at + 1), last, (SortIndex)(at + 1), high);
 }
 
 // The passes of a partition of low to high from i and j on, over the line
@@ -262,15 +302,12 @@ static SortIndex ScanRestOfPartition(SortRun *run, SortIndex low, SortIndex high
                      ? ScanPassesIn(run, low, high, i, j, pivot, 1, exchanged)
                      : ScanPassesIn(run, low, high, i, j, pivot, run->RankChannels, exchanged);
   SortFlag swept = exchanged->Swept;
+  // What the searches listed before the scan, and the scan's own first
+  // exchanges, then, when it stopped listing, the sweep over what it
+  // scanned.
   exchanged->Swept = !mend;
-  if (swept && mend) {
-    // What the searches listed before the scan, and the scan's own first
-    // exchanges, then the sweep over the rest.
-    MendExchanged(run, exchanged, low, high);
-    MendLines(run, i, j, low, high);
-  }
   EndListedPartition(run, exchanged, low, high, at);
-  if (mend && at != high) MendBlockOf(run, high, low, high);
+  if (swept && mend) SweepParts(run, i, j, low, high, at);
   return at;
 }
 
@@ -316,7 +353,6 @@ SortIndex PartitionRankedLines(SortRun *run, SortIndex low, SortIndex high) {
     passes++;
   }
   EndListedPartition(run, &exchanged, low, high, i);
-  if (i != high) MendBlockOf(run, high, low, high);
   return i;
 }
 

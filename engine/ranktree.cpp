@@ -3,21 +3,33 @@
 //
 // Each line of the range has its spans (rankorder.h), in the range's order.
 // The lines fall into blocks of 2^RankBlockShift, and each block is a leaf
-// of a complete binary tree whose nodes hold the least and greatest rank of
-// the lines below them, channel by channel. A search scans the rest of its
-// own block, climbs from the next block only as far as the distance needs,
-// goes down to the first block that holds what it looks for and scans it.
-// An exchange mends the two blocks and the nodes above them, up to the
-// first node that stays as it was.
+// of a complete binary tree whose nodes hold a least and a greatest rank,
+// channel by channel, that take in every rank of the lines below them. A
+// search scans the rest of its own block, climbs from the next block only
+// as far as the distance needs, goes down to the first block that may hold
+// what it looks for and scans it.
 //
-// A search and a mend keep to the nodes whose blocks all hold lines of the
-// range partitioned. Once the quicksort splits a range, every later
+// A node's span may be wider than its lines'. An exchange widens the spans
+// above the two lines it moved in, up to the first node that already takes
+// them in, and leaves in place what the lines it moved out gave: a line
+// sent far from its place widened every node up to the one that spans both
+// places, and narrowing them again as it leaves would climb as far, at
+// every exchange. A search that finds a node wider than its lines narrows
+// it instead: a leaf whose block holds nothing of what was looked for is
+// set from its lines, a node neither of whose children holds it from its
+// children. Each narrowing takes back what some exchange left there, work
+// that mending every exchange would have done at once; on lines nearly in
+// order most of it is never needed, as the places a far line left take the
+// next lines sent there, alike.
+//
+// A search and a widening keep to the nodes whose blocks all hold lines of
+// the range partitioned. Once the quicksort splits a range, every later
 // partition keeps to one part, apart from the others, so a node that spans
-// lines of two parts is never read again: a mend of a short range stops as
-// soon as its nodes do, however long the ranked range is. The blocks at the
-// ends of a range may hold lines of the next one too; their leaves are
-// mended from whatever spans those lines hold, and the scan of a block
-// reads only the range's own lines.
+// lines of two parts is never read again: a line's spans are widened for
+// the part it lands in, and not at all in a part too short to be searched
+// (rankedranges.cpp). The blocks at the ends of a range may hold lines of
+// the next one too; their leaves are set from whatever spans those lines
+// hold, and the scan of a block reads only the range's own lines.
 //
 // For example, with blocks of one line, five lines ranked 3 1 4 1 2 take
 // eight leaves, 8 to 15 (the last three span nothing), and the nodes above
@@ -31,13 +43,13 @@
 // The pivot is the last line's rank, 2. From i at leaf 8, rank 3 is above
 // it: i stops at line 0. From j, line 4 is not below it, and the search
 // goes on from leaf 11, whose rank 1 is: j stops at line 3. Exchanging
-// lines 0 and 3 mends (once the partition ends) leaves 8 and 11, nodes 4 and
-// 5, and stops at node 2 (leaves 8 to 11, all lines of the range), whose
-// span stays (1,4); node 1 spans leaves past the range and is never mended.
-// The next pass from i scans line 0 (now rank 1), then leaf 9 (rank 1), and
-// stops at rank 4, leaf 10, line 2; from j at line 3 (now rank 3) nothing
-// lies between: the pass ends, and the pivot goes to line 2, the ranks now
-// 1 1 2 3 4.
+// lines 0 and 3 widens (once the partition ends) leaf 8 to (1,3) and leaf
+// 11 to (1,3); nodes 4 and 5 already take those in. The next pass from i
+// scans line 0 (now rank 1), then leaf 9 (rank 1), and stops at rank 4,
+// leaf 10, line 2; from j at line 3 (now rank 3) nothing lies between: the
+// pass ends, and the pivot goes to line 2, the ranks now 1 1 2 3 4. Leaf 8
+// still spans rank 3: a search for a line above 2 that came down to it
+// would find none in its block, set it to (1,1) and go on past it.
 //
 // The blocks keep the tree small: a line's spans take 8 bytes in one
 // channel and 16 in three (the keyless channel is derived, ranktree.h),
@@ -47,8 +59,8 @@
 // that hands out no block that large), it is built over blocks of 8 lines,
 // 16 and so on up to 256, where it takes less than half a byte a line in
 // three channels: a search then scans up to two blocks of that many lines
-// and an exchange mends two, a cost of the same order per pass, and nothing
-// of the sort becomes quadratic.
+// and an exchange widens two, a cost of the same order per pass, and
+// nothing of the sort becomes quadratic.
 #include "ranktree.h"
 
 #include <assert.h>
@@ -253,20 +265,33 @@ void FreeRankTree(SortRun *run) {
   run->RankBlockShift = 0;
 }
 
-// Returns the first leaf from `from` on, before `limit`, that spans a line
-// above the pivot; limit when there is none. It climbs from `from` only as
-// far as the distance it passes needs, and only to nodes whose leaves all
-// lie up to `last`, the last leaf of the range partitioned (the only ones a
-// partition keeps mended for it, MendBlockOf): the leaves after limit that
-// such a node spans hold lines of the same range, and may send the search
-// past limit. Inline, so that a tree of one channel gets a loop of its own.
+// Returns the first leaf from `from` on, before `limit`, whose span holds a
+// line above the pivot; limit when there is none. It climbs from `from`
+// only as far as the distance it passes needs, and only to nodes whose
+// leaves all lie up to `last`, the last leaf of the range partitioned (the
+// only ones kept for it, WidenBlockOf): the leaves after limit that such a
+// node spans hold lines of the same range, and may send the search past
+// limit. A node's span may be wider than its children's: when neither child
+// holds a line above, the node is narrowed to them and passed. Inline, so
+// that a tree of one channel gets a loop of its own.
 static inline size_t FirstLeafAboveIn(const SortRun *run, size_t from, size_t limit, size_t last,
                                       const RankPivot *pivot, size_t channels) {
   const RankSpan *tree = run->RankTree;
   size_t node = from;
   unsigned height = 0;  // node spans the leaves node << height to ((node + 1) << height) - 1
   for (;;) {
-    if (SpansAbove(&tree[node * channels], channels, pivot)) break;
+    if (SpansAbove(&tree[node * channels], channels, pivot)) {
+      if (height == 0) return node < limit ? node : limit;
+      // Down to the first child that holds a line above.
+      node *= 2;
+      height--;
+      if (SpansAbove(&tree[node * channels], channels, pivot)) continue;
+      node++;
+      if (SpansAbove(&tree[node * channels], channels, pivot)) continue;
+      node >>= 1;
+      height++;
+      Respan(run, node);
+    }
     // Up while node is a right child, then on to the next node, or to the
     // first part of it that ends by the last leaf.
     while ((node & 1) == 1) {
@@ -280,23 +305,31 @@ static inline size_t FirstLeafAboveIn(const SortRun *run, size_t from, size_t li
       height--;
     }
   }
-  while (node < run->RankLeafCount) {
-    node *= 2;
-    if (!SpansAbove(&tree[node * channels], channels, pivot)) node++;
-  }
-  return node < limit ? node : limit;
 }
 
-// Returns the last leaf from `from` back, after `limit`, that spans a line
-// below the pivot; limit when there is none. It climbs only to nodes whose
-// leaves all lie from `first`, the first leaf of the range partitioned.
+// Returns the last leaf from `from` back, after `limit`, whose span holds a
+// line below the pivot; limit when there is none. It climbs only to nodes
+// whose leaves all lie from `first`, the first leaf of the range
+// partitioned, and narrows a node neither of whose children holds a line
+// below, as FirstLeafAboveIn does.
 static inline size_t LastLeafBelowIn(const SortRun *run, size_t from, size_t limit, size_t first,
                                      const RankPivot *pivot, size_t channels) {
   const RankSpan *tree = run->RankTree;
   size_t node = from;
   unsigned height = 0;
   for (;;) {
-    if (SpansBelow(&tree[node * channels], channels, pivot)) break;
+    if (SpansBelow(&tree[node * channels], channels, pivot)) {
+      if (height == 0) return node > limit ? node : limit;
+      // Down to the last child that holds a line below.
+      node = 2 * node + 1;
+      height--;
+      if (SpansBelow(&tree[node * channels], channels, pivot)) continue;
+      node--;
+      if (SpansBelow(&tree[node * channels], channels, pivot)) continue;
+      node >>= 1;
+      height++;
+      Respan(run, node);
+    }
     // Up while node is a left child, then on to the node before, or to the
     // last part of it that starts from the first leaf.
     while ((node & 1) == 0 && node > 1) {
@@ -311,11 +344,6 @@ static inline size_t LastLeafBelowIn(const SortRun *run, size_t from, size_t lim
       height--;
     }
   }
-  while (node < run->RankLeafCount) {
-    node = 2 * node + 1;
-    if (!SpansBelow(&tree[node * channels], channels, pivot)) node--;
-  }
-  return node > limit ? node : limit;
 }
 
 // FirstLeafAboveIn with the tree's channels.
@@ -365,12 +393,18 @@ SortIndex FirstLineAbove(const SortRun *run, SortIndex i, SortIndex j, SortIndex
   if (x <= end) return x;
   size_t limit = run->RankLeafCount + BlockOf(run, (SortIndex)(j - 1)) + 1;
   size_t last = run->RankLeafCount + BlockOf(run, high);
-  size_t leaf = FirstLeafAbove(run, run->RankLeafCount + block + 1, limit, last, pivot);
-  if (leaf == limit) return j;
-  size_t found = leaf - run->RankLeafCount;
-  end = BlockEnd(run, found);
-  if (end > j - 1) end = (SortIndex)(j - 1);
-  return ScanAbove(run, BlockStart(run, found), end, pivot);
+  for (size_t leaf = FirstLeafAbove(run, run->RankLeafCount + block + 1, limit, last, pivot); leaf != limit;
+       leaf = FirstLeafAbove(run, leaf + 1, limit, last, pivot)) {
+    size_t found = leaf - run->RankLeafCount;
+    end = BlockEnd(run, found);
+    if (end > j - 1) end = (SortIndex)(j - 1);
+    x = ScanAbove(run, BlockStart(run, found), end, pivot);
+    // The block of j - 1 may hold lines above from j on, which are not i's.
+    if (x <= end || leaf + 1 == limit) return x;
+    // A leaf wider than its lines, all of the range: narrowed, and passed.
+    Respan(run, leaf);
+  }
+  return j;
 }
 
 SortIndex LastLineBelow(const SortRun *run, SortIndex j, SortIndex i, SortIndex low, const RankPivot *pivot) {
@@ -383,12 +417,17 @@ SortIndex LastLineBelow(const SortRun *run, SortIndex j, SortIndex i, SortIndex 
   // The leaves after limit are the blocks from that of line i + 1 on.
   size_t limit = run->RankLeafCount + BlockOf(run, (SortIndex)(i + 1)) - 1;
   size_t first = run->RankLeafCount + BlockOf(run, low);
-  size_t leaf = LastLeafBelow(run, run->RankLeafCount + block - 1, limit, first, pivot);
-  if (leaf == limit) return i;
-  size_t found = leaf - run->RankLeafCount;
-  start = BlockStart(run, found);
-  if (start < i + 1) start = (SortIndex)(i + 1);
-  return ScanBelow(run, BlockEnd(run, found), start, pivot);
+  for (size_t leaf = LastLeafBelow(run, run->RankLeafCount + block - 1, limit, first, pivot); leaf != limit;
+       leaf = LastLeafBelow(run, leaf - 1, limit, first, pivot)) {
+    size_t found = leaf - run->RankLeafCount;
+    start = BlockStart(run, found);
+    if (start < i + 1) start = (SortIndex)(i + 1);
+    x = ScanBelow(run, BlockEnd(run, found), start, pivot);
+    // The block of i + 1 may hold lines below up to i, which are not j's.
+    if (x >= start || leaf - 1 == limit) return x;
+    Respan(run, leaf);
+  }
+  return i;
 }
 
 // Exchanges entries i and j of an array of ranks.
@@ -441,6 +480,33 @@ void MendBlockOf(const SortRun *run, SortIndex x, SortIndex low, SortIndex high)
   for (unsigned height = 0; Respan(run, node) && ParentWithin(node, height, &bounds); height++) node >>= 1;
 }
 
+// Widens the span of node to take in a line's spans, channel by channel.
+// Returns nonzero when it changed.
+static SortFlag WidenNode(const SortRun *run, size_t node, const RankSpan *line) {
+  RankSpan *held = NodeSpans(run, node);
+  SortFlag changed = 0;
+  for (size_t c = 0; c < run->RankChannels; c++) {
+    if (line[c].Least < held[c].Least) {
+      held[c].Least = line[c].Least;
+      changed = 1;
+    }
+    if (line[c].Greatest > held[c].Greatest) {
+      held[c].Greatest = line[c].Greatest;
+      changed = 1;
+    }
+  }
+  return changed;
+}
+
+void WidenBlockOf(const SortRun *run, SortIndex x, SortIndex low, SortIndex high) {
+  const LeafBounds bounds = LeavesOf(run, low, high);
+  RankSpan line[MOST_RANK_CHANNELS];
+  LineSpansOf(run, x, line, run->RankChannels);
+  size_t node = run->RankLeafCount + BlockOf(run, x);
+  for (unsigned height = 0; WidenNode(run, node, line) && ParentWithin(node, height, &bounds); height++)
+    node >>= 1;
+}
+
 // Sets the spans of nodes from to to of one level, for a tree of one
 // channel: each leaf from its block's lines, each node above from its two
 // children.
@@ -491,24 +557,52 @@ void MendLines(const SortRun *run, SortIndex first, SortIndex last, SortIndex lo
   }
 }
 
-void MendListedLines(const SortRun *run, const SortIndex *lines, size_t count, SortIndex low,
-                     SortIndex high) {
-  assert(count <= MOST_LISTED_LINES);
+// Widens a span of one channel to take in another. Returns nonzero when it
+// changed.
+static inline SortFlag WidenSpan(RankSpan *span, const RankSpan *other) {
+  SortFlag changed = 0;
+  if (other->Least < span->Least) {
+    span->Least = other->Least;
+    changed = 1;
+  }
+  if (other->Greatest > span->Greatest) {
+    span->Greatest = other->Greatest;
+    changed = 1;
+  }
+  return changed;
+}
+
+void WidenListedLines(const SortRun *run, const SortIndex *lines, size_t count, SortIndex low,
+                      SortIndex high) {
+  assert(count <= MOST_LISTED_LINES && run->RankChannels == 1);
   const LeafBounds bounds = LeavesOf(run, low, high);
-  size_t nodes[MOST_LISTED_LINES];  // the nodes of one level to mend, in order, each once
+  size_t nodes[MOST_LISTED_LINES];    // the nodes of one level to widen, in order, each once
+  RankSpan spans[MOST_LISTED_LINES];  // what each takes in: the spans of its listed lines
   size_t listed = 0;
   for (size_t k = 0; k < count; k++) {
     size_t leaf = run->RankLeafCount + BlockOf(run, lines[k]);
+    RankSpan span = ColumnSpan(run, &run->RankOrderSpans, lines[k]);
     assert(listed == 0 || leaf >= nodes[listed - 1]);
-    if (listed == 0 || nodes[listed - 1] != leaf) nodes[listed++] = leaf;
+    if (listed > 0 && nodes[listed - 1] == leaf) {
+      WidenSpan(&spans[listed - 1], &span);
+    } else {
+      nodes[listed] = leaf;
+      spans[listed++] = span;
+    }
   }
-  // Level by level, the parents of the nodes that changed, within bounds.
+  // Level by level, the parents of the nodes that widened, within bounds.
   for (unsigned height = 0; listed > 0; height++) {
     size_t parents = 0;
     for (size_t k = 0; k < listed; k++) {
-      if (!Respan(run, nodes[k]) || !ParentWithin(nodes[k], height, &bounds)) continue;
+      if (!WidenSpan(&run->RankTree[nodes[k]], &spans[k]) || !ParentWithin(nodes[k], height, &bounds))
+        continue;
       size_t parent = nodes[k] >> 1;
-      if (parents == 0 || nodes[parents - 1] != parent) nodes[parents++] = parent;
+      if (parents > 0 && nodes[parents - 1] == parent) {
+        WidenSpan(&spans[parents - 1], &spans[k]);
+      } else {
+        nodes[parents] = parent;
+        spans[parents++] = spans[k];
+      }
     }
     listed = parents;
   }

@@ -1,5 +1,5 @@
 // The rank tree of a ranked range (rankedranges.h): the spans of every line
-// of the range (rankorder.h), and a tree of the least and greatest rank of
+// of the range (rankorder.h), and a tree of spans that take in the ranks of
 // every run of blocks of lines, so that the first line above a pivot, or the
 // last below it, is found in time logarithmic in the distance. Held in the
 // SortRun (sortrun.h).
@@ -120,7 +120,7 @@ SortIndex FirstLineAbove(const SortRun *run, SortIndex i, SortIndex j, SortIndex
 // i when there is none: in a partition of a range that starts at low.
 SortIndex LastLineBelow(const SortRun *run, SortIndex j, SortIndex i, SortIndex low, const RankPivot *pivot);
 
-// Exchanges the spans of lines i and j, leaving the tree to be mended.
+// Exchanges the spans of lines i and j, leaving the tree to be widened.
 void ExchangeLineSpans(const SortRun *run, SortIndex i, SortIndex j);
 
 // Mends the tree above the block of line x, whose spans changed in a
@@ -128,13 +128,21 @@ void ExchangeLineSpans(const SortRun *run, SortIndex i, SortIndex j);
 // whose leaves all hold lines of that range.
 void MendBlockOf(const SortRun *run, SortIndex x, SortIndex low, SortIndex high);
 
-// The most lines MendListedLines takes at once.
+// Widens the spans of the block of line x, whose spans changed in a
+// partition of lines low to high, and of the nodes above it whose leaves all
+// hold lines of that range, to take in x's spans: the nodes stay true of
+// the lines below them, if wider than they need be, and a search narrows a
+// node it finds too wide.
+void WidenBlockOf(const SortRun *run, SortIndex x, SortIndex low, SortIndex high);
+
+// The most lines WidenListedLines takes at once.
 #define MOST_LISTED_LINES 128
 
-// Mends the tree above the blocks of `count` lines (at most
+// Widens the tree of one channel above the blocks of `count` lines (at most
 // MOST_LISTED_LINES, in order), whose spans changed in a partition of lines
-// low to high, as MendBlockOf does for each, each node once.
-void MendListedLines(const SortRun *run, const SortIndex *lines, size_t count, SortIndex low, SortIndex high);
+// low to high, as WidenBlockOf does for each, each node once.
+void WidenListedLines(const SortRun *run, const SortIndex *lines, size_t count, SortIndex low,
+                      SortIndex high);
 
 // Mends the tree above the blocks of lines first to last, changed in a
 // partition of lines low to high, as MendBlockOf does.
