@@ -278,25 +278,16 @@ static inline SortIndex ScanPassesIn(SortRun *run, SortIndex low, SortIndex high
   return i;
 }
 
-// Returns the levels of the rank tree above the blocks of a range of
-// `lines` lines: what mending one block of it costs.
-static size_t TreeLevelsOver(const SortRun *run, SortCount lines) {
-  size_t levels = 1;
-  for (size_t blocks = (size_t)lines >> run->RankBlockShift; blocks > 1; blocks /= 2) levels++;
-  return levels;
-}
-
 // The rest of a partition of low to high whose passes have come so close
 // together that scanning is cheaper than searching: the same passes from
 // i and j on, over the line spans, then, when `mend` is set, the tree's
-// mend: above the lines exchanged, when they are so few that it costs less
-// than one sweep over the span scanned (every exchange lies inside it, but
-// for the pivot's line at high), or else that sweep. Returns where the
+// widening above the lines exchanged, when they are so few that it costs
+// less than one sweep over the span scanned (every exchange lies inside
+// it), or else that sweep, each for the part it lies in. Returns where the
 // pivot ends.
 static SortIndex ScanRestOfPartition(SortRun *run, SortIndex low, SortIndex high, SortIndex i, SortIndex j,
                                      const RankPivot *pivot, ExchangedLines *exchanged, SortFlag mend) {
-  exchanged->Budget =
-      (((size_t)(j - i) >> run->RankBlockShift) + 1) / TreeLevelsOver(run, (SortCount)(high - low) + 1);
+  exchanged->Budget = (((size_t)(j - i) >> run->RankBlockShift) + 1) / SWEPT_BLOCKS_PER_WIDENED_LINE;
   exchanged->Swept = !mend;
   SortIndex at = run->RankChannels == 1
                      ? ScanPassesIn(run, low, high, i, j, pivot, 1, exchanged)

@@ -22,6 +22,12 @@
 // partition whose passes come this close together scans the rest of the way
 // (a SortSettings default).
 #define RANKED_LINES_PER_PASS 64
+// Blocks of the rank tree one sweep over the lines a partition scanned
+// sets for the cost of widening the tree above one line it exchanged: a
+// scan that exchanges more than one line for this many blocks it passes
+// sweeps once. Against 4, 2 cost a file of 10 sorted runs 2 % more
+// instructions, 8 one with late lines 2 % more and the runs 1 % less.
+#define SWEPT_BLOCKS_PER_WIDENED_LINE 4
 // Without the key cache a scan's comparisons extract both lines' keys, and
 // a ranked pass costs what it costs with the cache: ranked passes are then
 // worth this many times fewer lines of scanning. At 50,000 lines without
