@@ -101,20 +101,20 @@
 
 // Exchanges entries i and j of the ranked range with the exchange in force
 // before it was ranked, and their ranks with them, leaving the tree to be
-// mended.
+// widened.
 static void ExchangeRankedLines(const SortRun *run, SortIndex i, SortIndex j) {
   run->UnrankedSteps.Swap(run, i, j);
   ExchangeLineSpans(run, i, j);
 }
 
-// Exchanges entries i and j, i before j, of the ranked range and mends the
-// tree over the lines from i to j: the ranked range's SwapStep, which the
+// Exchanges entries i and j, i before j, of the ranked range and widens the
+// tree above them: the ranked range's SwapStep, which the
 // quicksort makes outside a partition only to order the two lines left of a
 // range.
 static void SwapRankedLines(const SortRun *run, SortIndex i, SortIndex j) {
   ExchangeRankedLines(run, i, j);
-  MendBlockOf(run, i, i, j);
-  MendBlockOf(run, j, i, j);
+  WidenBlockOf(run, i);
+  WidenBlockOf(run, j);
 }
 
 // Returns nonzero when line x compares equal to every line
@@ -190,11 +190,11 @@ static void WidenLinesOf(const SortRun *run, const SortIndex *lines, size_t coun
                          SortIndex last) {
   if (!PartIsSearched(run, first, last)) return;
   if (run->RankChannels == 1 && count > FEW_LISTED_LINES) {
-    WidenListedLines(run, lines, count, first, last);
+    WidenListedLines(run, lines, count);
     return;
   }
   // So few that their paths up the tree seldom meet: each on its own.
-  for (size_t k = 0; k < count; k++) WidenBlockOf(run, lines[k], first, last);
+  for (size_t k = 0; k < count; k++) WidenBlockOf(run, lines[k]);
 }
 
 // Widens the tree of a partition of low to high above the lines listed,

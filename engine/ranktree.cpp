@@ -450,12 +450,10 @@ void ExchangeLineSpans(const SortRun *run, SortIndex i, SortIndex j) {
   if (run->RankKeyTwoSpans.Least != NULL) ExchangeSpans(&run->RankKeyTwoSpans, a, b);
 }
 
-// The leaves of the blocks that hold lines of low to high: the only nodes
-// mended for a partition of that range are those whose leaves all lie among
-// them, as every later search of the range, or of a part of it, keeps to
-// such nodes. A node that also spans lines of another range may hold spans
-// of lines no longer there; it is never read as the whole truth of the
-// range's lines.
+// The leaves of the blocks that hold lines of low to high: every later
+// search of the range, or of a part of it, keeps to the nodes whose leaves
+// all lie among them, and so does a sweep that sets nodes from their
+// children.
 struct LeafBounds {
   size_t First;
   size_t Last;
@@ -465,19 +463,6 @@ struct LeafBounds {
 static LeafBounds LeavesOf(const SortRun *run, SortIndex low, SortIndex high) {
   LeafBounds bounds = {run->RankLeafCount + BlockOf(run, low), run->RankLeafCount + BlockOf(run, high)};
   return bounds;
-}
-
-// Returns nonzero when every leaf of the node one up from a node of the
-// given height (that is, of the parent of node) lies within bounds.
-static SortFlag ParentWithin(size_t node, unsigned height, const LeafBounds *bounds) {
-  size_t parent = node >> 1;
-  return (parent << (height + 1)) >= bounds->First && (((parent + 1) << (height + 1)) - 1) <= bounds->Last;
-}
-
-void MendBlockOf(const SortRun *run, SortIndex x, SortIndex low, SortIndex high) {
-  const LeafBounds bounds = LeavesOf(run, low, high);
-  size_t node = run->RankLeafCount + BlockOf(run, x);
-  for (unsigned height = 0; Respan(run, node) && ParentWithin(node, height, &bounds); height++) node >>= 1;
 }
 
 // Widens the span of node to take in a line's spans, channel by channel.
@@ -498,13 +483,20 @@ static SortFlag WidenNode(const SortRun *run, size_t node, const RankSpan *line)
   return changed;
 }
 
-void WidenBlockOf(const SortRun *run, SortIndex x, SortIndex low, SortIndex high) {
-  const LeafBounds bounds = LeavesOf(run, low, high);
+// Widens the nodes above node, from its parent up, to take in its spans, up
+// to the first that already does: every node of the tree takes in the
+// spans of its children (and so a widening may stop there).
+static void WidenAbove(const SortRun *run, size_t node) {
+  for (; node > 1; node >>= 1) {
+    if (!WidenNode(run, node >> 1, NodeSpans(run, node))) return;
+  }
+}
+
+void WidenBlockOf(const SortRun *run, SortIndex x) {
   RankSpan line[MOST_RANK_CHANNELS];
   LineSpansOf(run, x, line, run->RankChannels);
-  size_t node = run->RankLeafCount + BlockOf(run, x);
-  for (unsigned height = 0; WidenNode(run, node, line) && ParentWithin(node, height, &bounds); height++)
-    node >>= 1;
+  size_t leaf = run->RankLeafCount + BlockOf(run, x);
+  if (WidenNode(run, leaf, line)) WidenAbove(run, leaf);
 }
 
 // Sets the spans of nodes from to to of one level, for a tree of one
@@ -545,15 +537,19 @@ void MendLines(const SortRun *run, SortIndex first, SortIndex last, SortIndex lo
     } else {
       for (size_t node = from; node <= to; node++) Respan(run, node);
     }
-    // The parents of these nodes whose leaves all lie within bounds.
+    // The parents of these nodes whose leaves all lie within bounds are set
+    // next from their children; a node set from its lines or children may
+    // have grown wider than its parent, which the others widen to take in.
     size_t lowest = ((bounds.First + (((size_t)2 << height) - 1)) >> (height + 1));
     size_t highest = ((bounds.Last + 1) >> (height + 1));
-    from /= 2;
-    to /= 2;
-    if (from < lowest) from = lowest;
-    if (highest == 0) return;
-    if (to > highest - 1) to = highest - 1;
-    if (from > to || from < 1) return;
+    size_t up = from / 2 < lowest ? lowest : from / 2;
+    size_t upTo = highest == 0 ? 0 : (to / 2 > highest - 1 ? highest - 1 : to / 2);
+    SortFlag goesOn = highest > 0 && up <= upTo && up >= 1;
+    for (size_t node = from; node <= to && (!goesOn || node / 2 < up); node++) WidenAbove(run, node);
+    for (size_t node = to; goesOn && node >= from && node / 2 > upTo; node--) WidenAbove(run, node);
+    if (!goesOn) return;
+    from = up;
+    to = upTo;
   }
 }
 
@@ -572,10 +568,8 @@ static inline SortFlag WidenSpan(RankSpan *span, const RankSpan *other) {
   return changed;
 }
 
-void WidenListedLines(const SortRun *run, const SortIndex *lines, size_t count, SortIndex low,
-                      SortIndex high) {
+void WidenListedLines(const SortRun *run, const SortIndex *lines, size_t count) {
   assert(count <= MOST_LISTED_LINES && run->RankChannels == 1);
-  const LeafBounds bounds = LeavesOf(run, low, high);
   size_t nodes[MOST_LISTED_LINES];    // the nodes of one level to widen, in order, each once
   RankSpan spans[MOST_LISTED_LINES];  // what each takes in: the spans of its listed lines
   size_t listed = 0;
@@ -590,12 +584,11 @@ void WidenListedLines(const SortRun *run, const SortIndex *lines, size_t count, 
       spans[listed++] = span;
     }
   }
-  // Level by level, the parents of the nodes that widened, within bounds.
-  for (unsigned height = 0; listed > 0; height++) {
+  // Level by level, the parents of the nodes that widened.
+  while (listed > 0) {
     size_t parents = 0;
     for (size_t k = 0; k < listed; k++) {
-      if (!WidenSpan(&run->RankTree[nodes[k]], &spans[k]) || !ParentWithin(nodes[k], height, &bounds))
-        continue;
+      if (!WidenSpan(&run->RankTree[nodes[k]], &spans[k]) || nodes[k] == 1) continue;
       size_t parent = nodes[k] >> 1;
       if (parents > 0 && nodes[parents - 1] == parent) {
         WidenSpan(&spans[parents - 1], &spans[k]);

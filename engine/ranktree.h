@@ -123,29 +123,24 @@ SortIndex LastLineBelow(const SortRun *run, SortIndex j, SortIndex i, SortIndex 
 // Exchanges the spans of lines i and j, leaving the tree to be widened.
 void ExchangeLineSpans(const SortRun *run, SortIndex i, SortIndex j);
 
-// Mends the tree above the block of line x, whose spans changed in a
-// partition of lines low to high: the block's leaf and the nodes above it
-// whose leaves all hold lines of that range.
-void MendBlockOf(const SortRun *run, SortIndex x, SortIndex low, SortIndex high);
-
-// Widens the spans of the block of line x, whose spans changed in a
-// partition of lines low to high, and of the nodes above it whose leaves all
-// hold lines of that range, to take in x's spans: the nodes stay true of
-// the lines below them, if wider than they need be, and a search narrows a
-// node it finds too wide.
-void WidenBlockOf(const SortRun *run, SortIndex x, SortIndex low, SortIndex high);
+// Widens the span of the block of line x, whose spans changed, and of the
+// nodes above it, up to the first that already takes in x's spans: every
+// node stays true of the lines below it, if wider than it need be, and a
+// search narrows a node it finds too wide.
+void WidenBlockOf(const SortRun *run, SortIndex x);
 
 // The most lines WidenListedLines takes at once.
 #define MOST_LISTED_LINES 128
 
 // Widens the tree of one channel above the blocks of `count` lines (at most
-// MOST_LISTED_LINES, in order), whose spans changed in a partition of lines
-// low to high, as WidenBlockOf does for each, each node once.
-void WidenListedLines(const SortRun *run, const SortIndex *lines, size_t count, SortIndex low,
-                      SortIndex high);
+// MOST_LISTED_LINES, in order), whose spans changed, as WidenBlockOf does
+// for each, each node once.
+void WidenListedLines(const SortRun *run, const SortIndex *lines, size_t count);
 
-// Mends the tree above the blocks of lines first to last, changed in a
-// partition of lines low to high, as MendBlockOf does.
+// Sets the tree over the blocks of lines first to last, changed in a
+// partition of lines low to high, from their lines, and the nodes above
+// them whose leaves all hold lines of that range from their children; the
+// nodes above those are widened to take them in.
 void MendLines(const SortRun *run, SortIndex first, SortIndex last, SortIndex low, SortIndex high);
 
 #endif

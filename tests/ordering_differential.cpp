@@ -582,6 +582,40 @@ TEST_F(OrderingDifferentialTest, SameOrderOnLargerZooShapes) {
   }
 }
 
+// The zoo's shapes over 6,000 lines, too many for the reference's
+// partitions, every range ranked from its first partition and its parts
+// searched down to three lines: parts meet inside blocks of the tree, parts
+// of two lines are ordered beside parts still to be searched, parts too
+// short to search take lines that widen nothing, and the tree's spans grow
+// wider than the lines below them, to be narrowed by the searches that find
+// them so. A search that misses a line leaves the order wrong, which the
+// reference's comparison finds (as it found a widening that stopped at a
+// block wider than the node above it).
+TEST_F(OrderingDifferentialTest, RankedPartsThatShareBlocksOfTheTreeSortInOrder) {
+  std::mt19937 random(41);
+  RankedThresholds early(sortSettings_, 3, 0, 64);
+  for (const char *what : {"raw text key", "raw text key alone, descending"}) {
+    for (const char *recipe : kRecipeShapes) {
+      Case c = DrawRecipeCase(SettingsNamed(what), recipe, 6000, random, ", parts searched from 3 lines");
+      SCOPED_TRACE(c.what);
+      UseLines(c.lines, c.firstColumn);
+      UseKeys(c.key1, c.key2, c.expandTabs);
+      SortAllLinesWith(&sortSettings_);
+      std::vector<std::string> sorted = Order();
+      std::vector<std::string> given = c.lines;
+      std::sort(sorted.begin(), sorted.end());
+      std::sort(given.begin(), given.end());
+      EXPECT_TRUE(sorted == given) << "the sort lost or doubled lines";
+      SortIndex last = (SortIndex)(SortState.LineCount - 1);
+      SortIndex x = 0;
+      while (x < last && reference::CompareLines(x, (SortIndex)(x + 1)) <= 0) x++;
+      EXPECT_EQ(x, last) << "lines " << x << " and " << x + 1 << " out of order";
+      ReleaseTables();
+      if (HasFailure()) return;
+    }
+  }
+}
+
 // Every range of three lines or more is ranked at its first partition, so
 // that every shape and key setting passes through the ranked partition:
 // searching all the way, scanning once passes come four lines apart, and
