@@ -39,13 +39,13 @@ static void SpreadByByte(ChunkArrays from, ChunkArrays to, size_t count, unsigne
 
 // Sorts the count chunks and offsets of a group by the chunks, by
 // insertion, for as long as the moves it has made stay within movesPerLine
-// for each line it has taken, and for an eighth of the group beside them:
-// lines far from their places give it up after a few hundred lines rather
-// than after movesPerLine times the group. Returns nonzero when the group is
-// sorted; 0 when it gave up first.
+// (SIZE_MAX: no limit) for each line it has taken, and for an eighth of the
+// group beside them, looked at every 64 lines: lines far from their places
+// give it up after a few hundred lines rather than after movesPerLine times
+// the group. Returns nonzero when the group is sorted; 0 when it gave up
+// first.
 static SortFlag InsertionSortChunks(ChunkArrays group, size_t count, size_t movesPerLine) {
   size_t moves = 0;
-  size_t budget = movesPerLine == SIZE_MAX ? SIZE_MAX : movesPerLine * (count / 8);
   for (size_t k = 1; k < count; k++) {
     uint64_t chunk = group.Chunks[k];
     uint32_t offset = group.Offsets[k];
@@ -57,8 +57,8 @@ static SortFlag InsertionSortChunks(ChunkArrays group, size_t count, size_t move
     group.Chunks[to] = chunk;
     group.Offsets[to] = offset;
     moves += k - to;
-    if (moves > budget) return 0;
-    if (budget != SIZE_MAX && k >= count / 8) budget += movesPerLine;
+    if ((k & 63) == 0 && movesPerLine != SIZE_MAX && moves > movesPerLine * (k > count / 8 ? k : count / 8))
+      return 0;
   }
   return 1;
 }

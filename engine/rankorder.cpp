@@ -81,9 +81,11 @@ static uint64_t TextChunk(const KeySlice *slice, size_t from) {
   const unsigned char *text = (const unsigned char *)slice->Text + from;
   uint64_t packed = 0;
   if (bytes >= CHUNK_BYTES) {
-    // A whole chunk: eight loads the compilers join into one.
-    for (size_t k = 0; k < CHUNK_BYTES; k++) packed = packed << 8 | text[k];
-    return packed;
+    // A whole chunk, in two halves of four bytes, each of which the
+    // compilers read with one load and a byte swap.
+    uint32_t high = (uint32_t)text[0] << 24 | (uint32_t)text[1] << 16 | (uint32_t)text[2] << 8 | text[3];
+    uint32_t low = (uint32_t)text[4] << 24 | (uint32_t)text[5] << 16 | (uint32_t)text[6] << 8 | text[7];
+    return (uint64_t)high << 32 | low;
   }
   for (size_t k = 0; k < bytes; k++) packed = packed << 8 | text[k];
   return bytes == 0 ? 0 : packed << (8 * (CHUNK_BYTES - bytes));
