@@ -108,6 +108,20 @@ static void NoteIncomparableValues(SortRun *run, const KeySpec *key, const doubl
   }
 }
 
+// Returns nonzero when some line lacks key 1's text or number but has key
+// 2's: a ranked range that holds it ranks in three channels.
+static SortFlag SomeLineLacksKeyOne(const SortRun *run) {
+  const CachedKeys *keys = &run->Keys;
+  if (!KeyIsActive(&keys->Key1) || !KeyIsActive(&keys->Key2)) return 0;
+  for (SortCount i = 0; i < run->LineCount; i++) {
+    SortIndex x = (SortIndex)i;
+    if (!CachedLineHasKey(x, &keys->Key1, keys->Slices1, keys->Values1) &&
+        CachedLineHasKey(x, &keys->Key2, keys->Slices2, keys->Values2))
+      return 1;
+  }
+  return 0;
+}
+
 SortFlag BuildKeyCache(SortRun *run) {
   assert(!run->KeyCacheHeld);
   run->KeyCacheHasIncomparable = 0;
@@ -120,6 +134,7 @@ SortFlag BuildKeyCache(SortRun *run) {
   CachedKeys *keys = &run->Keys;
   NoteIncomparableValues(run, &keys->Key1, keys->Values1);
   NoteIncomparableValues(run, &keys->Key2, keys->Values2);
+  run->KeyCacheLacksKeyOne = run->KeyCacheHasIncomparable && SomeLineLacksKeyOne(run);
   run->KeyCacheHeld = 1;
   run->Shape.Form1 = KeyFormOf(&keys->Key1, keys->Values1);
   run->Shape.Form2 = KeyFormOf(&keys->Key2, keys->Values2);
@@ -143,5 +158,6 @@ void ReleaseKeyCache(SortRun *run) {
   run->KeyTextBlockUsed = 0;
   run->KeyCacheHeld = 0;
   run->KeyCacheHasIncomparable = 0;
+  run->KeyCacheLacksKeyOne = 0;
   run->Steps = ExtractingSteps();
 }

@@ -105,12 +105,23 @@ static void OrderTwoLines(const SortRun *run, SortIndex low, SortIndex high) {
 // beyond what ranked passes would have cost (the run's RankedLinesPerPass
 // lines a pass); any other partition halves what was wasted before, as the
 // range it leaves is much shorter or ranked passes would cost it as much.
-static unsigned long AddWastedScan(const SortRun *run, unsigned long wasted, SortIndex low, SortIndex high,
-                                   SortIndex pivot, SortCount passes) {
+// But where a ranked range would hold a line that lacks key 1 (its ranks
+// in three channels, ranked twice and dearer to search and mend), an
+// unbalanced partition that splits off at least half as many lines as the
+// call's partitions have split off before it (*splitOff, which counts its
+// pivot and smaller part in) adds nothing: parts that grow that fast (an
+// organ pipe's double from one partition to the next) are soon balanced,
+// in fewer scans than such ranks cost, and at most about log1.5 of the
+// range's lines partitions of a call grow so.
+static unsigned long AddWastedScan(const SortRun *run, unsigned long wasted, unsigned long *splitOff,
+                                   SortIndex low, SortIndex high, SortIndex pivot, SortCount passes) {
   unsigned long lines = (unsigned long)(high - low) + 1;
   unsigned long smaller = (unsigned long)(pivot - low < high - pivot ? pivot - low : high - pivot);
   unsigned long ranked = (unsigned long)passes * run->Settings.RankedLinesPerPass;
+  unsigned long before = *splitOff;
+  *splitOff += smaller + 1;
   if (smaller * RANKED_UNBALANCED_SHARE >= lines || ranked >= lines) return wasted / 2;
+  if (run->KeyCacheLacksKeyOne && before > 0 && 2 * (smaller + 1) >= before) return wasted;
   return wasted + (unsigned long)((uint64_t)(lines - ranked) * WASTE_PER_SCAN / lines);
 }
 
@@ -127,8 +138,9 @@ static SortFlag WorthRanking(const SortRun *run, SortIndex low, SortIndex high, 
 // QuickSortLines within a run.
 static void SortRange(SortRun *run, SortIndex low, SortIndex high, SortDepth depth) {
   ShowSortProgress(low, high, depth);
-  SortFlag ranking = 0;      // this call ranked its range and leaves it at its end
-  unsigned long wasted = 0;  // what its recent partitions scanned for nothing, in scans / 256
+  SortFlag ranking = 0;        // this call ranked its range and leaves it at its end
+  unsigned long wasted = 0;    // what its recent partitions scanned for nothing, in scans / 256
+  unsigned long splitOff = 0;  // lines its partitions split off, pivots included
   while (low < high) {
     if (high - low == 1) {
       OrderTwoLines(run, low, high);
@@ -145,7 +157,7 @@ static void SortRange(SortRun *run, SortIndex low, SortIndex high, SortDepth dep
     } else {
       SortCount passes = 0;
       pivot = PartitionLines(run, low, high, &passes);
-      wasted = AddWastedScan(run, wasted, low, high, pivot, passes);
+      wasted = AddWastedScan(run, wasted, &splitOff, low, high, pivot, passes);
     }
     // The smaller part is sorted by the recursive call, the larger one by
     // this loop, so that calls never nest deeper than log2 of the lines + 1.

@@ -21,11 +21,15 @@
 
 // The lines ranked, and where their spans go.
 struct ComparedLines {
-  CachedKeys Keys;           // their keys from the first line on; no slices when extracting
-  const char **Lines;        // the lines from the first on, when extracting; else null
-  const TabWidths *Tabs;     // how their tabs expand, when extracting
-  SortCount FirstKey;        // 1: by key 1 then key 2; 2: by key 2 alone
-  uint32_t *Offsets;         // the lines taking part, as offsets from the first
+  CachedKeys Keys;        // their keys from the first line on; no slices when extracting
+  const char **Lines;     // the lines from the first on, when extracting; else null
+  const TabWidths *Tabs;  // how their tabs expand, when extracting
+  SortCount FirstKey;     // 1: by key 1 then key 2; 2: by key 2 alone
+  uint32_t *Offsets;      // the lines taking part, as offsets from the first
+  // For each line taking part, by offset, the first eight bytes of its
+  // first key's text (or its number's bits) in an order as unsigned
+  // numbers that is the key's; null without room for them.
+  uint64_t *Prefixes;
   const RankColumns *Spans;  // the result, by offset
 };
 
@@ -76,6 +80,31 @@ static void DescribeLine(const ComparedLines *lines, uint32_t x, DescribedLine *
       line->Has[k] = line->Slices[k].Text != NULL;
     }
   }
+}
+
+// Returns the first eight bytes of a key text packed first byte highest,
+// zeros past its end, or a number's bits turned so that their order as
+// unsigned numbers is the numbers' order (-0 as 0), inverted for a
+// descending key: prefixes that differ order two lines as their keys do.
+static uint64_t KeyPrefixOf(const KeySpec *key, const KeySlice *slice, double value) {
+  uint64_t prefix = 0;
+  if (key->Numeric) {
+    double number = value == 0 ? 0.0 : value;
+    memcpy(&prefix, &number, sizeof prefix);
+    prefix = (prefix >> 63) != 0 ? ~prefix : prefix | (uint64_t)1 << 63;
+  } else {
+    for (size_t k = 0; k < 8; k++)
+      prefix = prefix << 8 | (k < slice->Length ? (unsigned char)slice->Text[k] : 0u);
+  }
+  return key->Ascending ? prefix : ~prefix;
+}
+
+// Returns the order of lines a and b by their prefixes: -1 or +1 when they
+// differ, which is the ranking's order of the lines; 0 when they are equal
+// or not held, and the lines' keys must tell.
+static int PrefixOrder(const ComparedLines *lines, uint32_t a, uint32_t b) {
+  if (lines->Prefixes == NULL || lines->Prefixes[a] == lines->Prefixes[b]) return 0;
+  return lines->Prefixes[a] < lines->Prefixes[b] ? -1 : 1;
 }
 
 // Returns the order of described lines a and b, both having it, by key
@@ -131,6 +160,8 @@ static int KeyOrderOf(const ComparedLines *lines, SortCount number, uint32_t a, 
 
 // DescribedOrder of lines a and b.
 static int RankingOrder(const ComparedLines *lines, uint32_t a, uint32_t b) {
+  int order = PrefixOrder(lines, a, b);
+  if (order != 0) return order;
   DescribedLine lineA;
   DescribedLine lineB;
   DescribeLine(lines, a, &lineA);
@@ -139,17 +170,24 @@ static int RankingOrder(const ComparedLines *lines, uint32_t a, uint32_t b) {
 }
 
 // Sorts offsets begin to end in the ranking's order by insertion: for the
-// short runs of the merge sort. The line moved is described once.
+// short runs of the merge sort. The line moved is described once, when its
+// prefix does not tell.
 static void InsertionSortOffsets(const ComparedLines *lines, uint32_t *offsets, size_t begin, size_t end) {
   DescribedLine moving;
   DescribedLine other;
   for (size_t k = begin + 1; k < end; k++) {
     uint32_t offset = offsets[k];
-    DescribeLine(lines, offset, &moving);
+    SortFlag described = 0;
     size_t to = k;
     for (; to > begin; to--) {
-      DescribeLine(lines, offsets[to - 1], &other);
-      if (DescribedOrder(lines, &other, &moving) <= 0) break;
+      int order = PrefixOrder(lines, offsets[to - 1], offset);
+      if (order == 0) {
+        if (!described) DescribeLine(lines, offset, &moving);
+        described = 1;
+        DescribeLine(lines, offsets[to - 1], &other);
+        order = DescribedOrder(lines, &other, &moving);
+      }
+      if (order <= 0) break;
       offsets[to] = offsets[to - 1];
     }
     offsets[to] = offset;
@@ -157,27 +195,36 @@ static void InsertionSortOffsets(const ComparedLines *lines, uint32_t *offsets, 
 }
 
 // Merges the runs of offsets begin to middle, copied into spare, and middle
-// to end into offsets from begin on, each head of a run described once.
+// to end into offsets from begin on, each head of a run described once,
+// when the prefixes of the two heads do not tell.
 static void MergeOffsetRuns(const ComparedLines *lines, uint32_t *spare, size_t begin, size_t middle,
                             size_t end) {
   uint32_t *offsets = lines->Offsets;
   memcpy(spare + begin, offsets + begin, (middle - begin) * sizeof(uint32_t));
   DescribedLine left;
   DescribedLine right;
+  SortFlag leftDescribed = 0;
+  SortFlag rightDescribed = 0;
   size_t a = begin;
   size_t b = middle;
   size_t out = begin;
-  DescribeLine(lines, spare[a], &left);
-  DescribeLine(lines, offsets[b], &right);
   for (;;) {
-    if (DescribedOrder(lines, &right, &left) < 0) {
+    int order = PrefixOrder(lines, offsets[b], spare[a]);
+    if (order == 0) {
+      if (!leftDescribed) DescribeLine(lines, spare[a], &left);
+      if (!rightDescribed) DescribeLine(lines, offsets[b], &right);
+      leftDescribed = 1;
+      rightDescribed = 1;
+      order = DescribedOrder(lines, &right, &left);
+    }
+    if (order < 0) {
       offsets[out++] = offsets[b++];
       if (b == end) break;
-      DescribeLine(lines, offsets[b], &right);
+      rightDescribed = 0;
     } else {
       offsets[out++] = spare[a++];
       if (a == middle) return;
-      DescribeLine(lines, spare[a], &left);
+      leftDescribed = 0;
     }
   }
   while (a < middle) offsets[out++] = spare[a++];
@@ -208,18 +255,22 @@ static void SetSpan(const ComparedLines *lines, uint32_t x, uint32_t least, uint
 // Gives the listed lines, sorted, their spans: in each group of lines
 // equal by key 1 (every line, ranking from key 2), the lines with key 2 a
 // rank each, equal ones the same; the lines without it the group's ranks,
-// or one rank of their own when no line of the group has key 2.
+// or one rank of their own when no line of the group has key 2. Lines
+// whose prefixes differ differ by the first key, without being described.
 static void SpanSortedLines(const ComparedLines *lines, size_t listed) {
   const uint32_t *offsets = lines->Offsets;
   uint32_t rank = 0;
   for (size_t k = 0; k < listed;) {
     size_t end = k + 1;
-    while (end < listed && (lines->FirstKey != 1 || KeyOrderOf(lines, 1, offsets[k], offsets[end]) == 0))
+    while (end < listed && (lines->FirstKey != 1 || (PrefixOrder(lines, offsets[k], offsets[end]) == 0 &&
+                                                     KeyOrderOf(lines, 1, offsets[k], offsets[end]) == 0)))
       end++;
     uint32_t least = rank + 1;
     size_t x = k;
     for (; x < end && HasKey(lines, 2, offsets[x]); x++) {
-      if (x == k || KeyOrderOf(lines, 2, offsets[x - 1], offsets[x]) != 0) rank++;
+      if (x == k || (lines->FirstKey == 2 && PrefixOrder(lines, offsets[x - 1], offsets[x]) != 0) ||
+          KeyOrderOf(lines, 2, offsets[x - 1], offsets[x]) != 0)
+        rank++;
       SetSpan(lines, offsets[x], rank, rank);
     }
     if (x == k) rank++;
@@ -233,16 +284,25 @@ static void SpanSortedLines(const ComparedLines *lines, size_t listed) {
 static SortFlag RankComparedLines(ComparedLines *lines, size_t count, const SortSettings *settings) {
   lines->Offsets = (uint32_t *)settings->Allocate(count * sizeof(uint32_t));
   if (lines->Offsets == NULL) return 0;
+  // The prefixes' room before the merge sort's: a heapsort whose
+  // comparisons the prefixes mostly decide costs less than a merge sort
+  // whose every comparison describes its lines (at 800,000 lines lacking
+  // the key cache, about half).
+  const KeySpec *first = KeyNumbered(lines, lines->FirstKey);
+  lines->Prefixes = KeyIsActive(first) ? (uint64_t *)settings->Allocate(count * sizeof(uint64_t)) : NULL;
+  uint32_t *spare = (uint32_t *)settings->Allocate(count * sizeof(uint32_t));
   size_t listed = 0;
   for (size_t x = 0; x < count; x++) {
     DescribedLine line;
     DescribeLine(lines, (uint32_t)x, &line);
-    if (line.Has[lines->FirstKey - 1] && !EqualsEveryLine(lines, &line))
+    size_t k = lines->FirstKey - 1;
+    if (line.Has[k] && !EqualsEveryLine(lines, &line)) {
       lines->Offsets[listed++] = (uint32_t)x;
-    else
+      if (lines->Prefixes != NULL) lines->Prefixes[x] = KeyPrefixOf(first, &line.Slices[k], line.Values[k]);
+    } else {
       SetSpan(lines, (uint32_t)x, UINT32_MAX, 0);
+    }
   }
-  uint32_t *spare = (uint32_t *)settings->Allocate(count * sizeof(uint32_t));
   if (spare != NULL)
     MergeSortOffsets(lines, spare, 0, listed);
   else
@@ -250,6 +310,8 @@ static SortFlag RankComparedLines(ComparedLines *lines, size_t count, const Sort
                     [lines](uint32_t a, uint32_t b) { return RankingOrder(lines, a, b); });
   settings->Release(spare);
   SpanSortedLines(lines, listed);
+  settings->Release(lines->Prefixes);
+  lines->Prefixes = NULL;
   settings->Release(lines->Offsets);
   return 1;
 }
@@ -257,13 +319,13 @@ static SortFlag RankComparedLines(ComparedLines *lines, size_t count, const Sort
 SortFlag RankLinesByComparison(const CachedKeys *keys, size_t count, SortCount firstKey,
                                const RankColumns *spans, const SortSettings *settings) {
   assert(count > 0 && (firstKey == 1 || firstKey == 2));
-  ComparedLines lines = {*keys, NULL, NULL, firstKey, NULL, spans};
+  ComparedLines lines = {*keys, NULL, NULL, firstKey, NULL, NULL, spans};
   return RankComparedLines(&lines, count, settings);
 }
 
 SortFlag RankRunLinesByComparison(const SortRun *run, SortIndex low, size_t count, SortCount firstKey,
                                   const RankColumns *spans) {
   assert(count > 0 && (firstKey == 1 || firstKey == 2) && !run->KeyCacheHeld);
-  ComparedLines lines = {CachedKeysOf(run, low), run->Lines + low, &run->Tabs, firstKey, NULL, spans};
+  ComparedLines lines = {CachedKeysOf(run, low), run->Lines + low, &run->Tabs, firstKey, NULL, NULL, spans};
   return RankComparedLines(&lines, count, &run->Settings);
 }

@@ -16,7 +16,10 @@
 // which their chunks differ), give each line whose chunk no other line
 // shares the next rank, and rank each group that shares a chunk by the next
 // chunk, of the same key or else of key 2, until the group has none left:
-// its lines are equal and share one rank. No two lines are compared, and
+// its lines are equal and share one rank. The next chunk of a group starts
+// past every byte its lines all have alike, so that equal key texts, or a
+// tail that all of them share, cost one comparison rather than a sort of
+// the group for every eight bytes. No two lines are compared, and
 // ranking n lines costs a few passes over them for each chunk its groups
 // need, whatever their order.
 //
@@ -39,13 +42,10 @@
 #include <stdint.h>
 #include <string.h>
 
+#include "chunksort.h"
 #include "linecompare.h"
 #include "rankbycomparison.h"
 #include "rankbyruns.h"
-#include "tuning.h"
-
-// Bytes of a key text in one chunk.
-#define CHUNK_BYTES 8
 
 // The chunk a group of lines is sorted by: which key, and for a text key
 // which eight of its bytes.
@@ -53,7 +53,7 @@ struct ChunkLevel {
   const KeySpec *Key;      // key 1 or key 2
   const KeySlice *Slices;  // the key's slices, for a text key
   const double *Values;    // the key's values, for a numeric key
-  SortCount Chunk;         // a text key's bytes 8 * Chunk to 8 * Chunk + 7
+  size_t From;             // a text key's chunk: its bytes From to From + 7
 };
 
 // The work of one ranking, passed down its steps.
@@ -73,15 +73,20 @@ static void SetSpan(RankWork *work, uint32_t x, uint32_t least, uint32_t greates
   work->Spans->Greatest[x] = greatest;
 }
 
-// Returns bytes 8 * chunk to 8 * chunk + 7 of a key text, packed first byte
-// highest, zeros past its end.
-static uint64_t TextChunk(const KeySlice *slice, SortCount chunk) {
+// Returns bytes from to from + 7 of a key text, packed first byte highest,
+// zeros past its end.
+static uint64_t TextChunk(const KeySlice *slice, size_t from) {
   assert(slice->Text != NULL);
-  size_t from = (size_t)chunk * CHUNK_BYTES;
   size_t bytes = slice->Length > from ? slice->Length - from : 0;
-  if (bytes > CHUNK_BYTES) bytes = CHUNK_BYTES;
   const unsigned char *text = (const unsigned char *)slice->Text + from;
   uint64_t packed = 0;
+  if (bytes >= CHUNK_BYTES) {
+    // A whole chunk, in two halves of four bytes, each of which the
+    // compilers read with one load and a byte swap.
+    uint32_t high = (uint32_t)text[0] << 24 | (uint32_t)text[1] << 16 | (uint32_t)text[2] << 8 | text[3];
+    uint32_t low = (uint32_t)text[4] << 24 | (uint32_t)text[5] << 16 | (uint32_t)text[6] << 8 | text[7];
+    return (uint64_t)high << 32 | low;
+  }
   for (size_t k = 0; k < bytes; k++) packed = packed << 8 | text[k];
   return bytes == 0 ? 0 : packed << (8 * (CHUNK_BYTES - bytes));
 }
@@ -100,7 +105,7 @@ static uint64_t NumberChunk(double value) {
 // in the key's direction.
 static uint64_t ChunkOf(const ChunkLevel *level, uint32_t x) {
   uint64_t chunk =
-      level->Key->Numeric ? NumberChunk(level->Values[x]) : TextChunk(&level->Slices[x], level->Chunk);
+      level->Key->Numeric ? NumberChunk(level->Values[x]) : TextChunk(&level->Slices[x], level->From);
   return level->Key->Ascending ? chunk : ~chunk;
 }
 
@@ -110,22 +115,54 @@ static SortFlag KeyLevel(const CachedKeys *keys, SortCount number, ChunkLevel *l
   level->Key = number == 1 ? &keys->Key1 : &keys->Key2;
   level->Slices = number == 1 ? keys->Slices1 : keys->Slices2;
   level->Values = number == 1 ? keys->Values1 : keys->Values2;
-  level->Chunk = 0;
+  level->From = 0;
   return KeyIsActive(level->Key);
 }
 
+// Returns how many bytes the key texts of the count lines of a group from
+// first all have alike from byte `from` on, each of them at least that
+// long: where the first of them differs from another, or the shortest ends.
+static size_t SharedTextFrom(const RankWork *work, size_t first, size_t count, const KeySlice *slices,
+                             size_t from) {
+  const KeySlice *lead = &slices[work->Offsets[first]];
+  size_t shared = lead->Length - from;
+  for (size_t k = first + 1; k < first + count && shared > 0; k++) {
+    const KeySlice *slice = &slices[work->Offsets[k]];
+    if (slice->Length - from < shared) shared = slice->Length - from;
+    size_t alike = 0;
+    while (alike + CHUNK_BYTES <= shared &&
+           memcmp(lead->Text + from + alike, slice->Text + from + alike, CHUNK_BYTES) == 0)
+      alike += CHUNK_BYTES;
+    while (alike < shared && lead->Text[from + alike] == slice->Text[from + alike]) alike++;
+    shared = alike;
+  }
+  return shared;
+}
+
 // Sets next to the level after `level` for the count lines of a group from
-// first, which share their chunk at `level`: the next chunk of the same key
-// text when one of them goes on, else key 2's first chunk after key 1.
+// first, which share their chunk at `level`: the first chunk of the same
+// key text after the bytes they all share, when one of them goes on past
+// those, else key 2's first chunk after key 1. A long stretch of bytes that
+// every line of the group has alike (equal keys, or a tail every line
+// shares) so costs one comparison of the texts, not a sort of the group
+// for every eight of its bytes.
 // Returns nonzero; 0 when there is no next level: the lines are equal.
 static SortFlag NextLevel(const RankWork *work, size_t first, size_t count, const ChunkLevel *level,
                           ChunkLevel *next) {
   if (!level->Key->Numeric) {
-    size_t end = ((size_t)level->Chunk + 1) * CHUNK_BYTES;
+    size_t end = level->From + CHUNK_BYTES;
+    size_t longest = 0;
     for (size_t k = first; k < first + count; k++) {
-      if (level->Slices[work->Offsets[k]].Length > end) {
+      size_t length = level->Slices[work->Offsets[k]].Length;
+      if (length > longest) longest = length;
+    }
+    if (longest > end) {
+      // The chunks are equal, so every line that ends within this one ends
+      // where the others do: none does, as one goes on.
+      size_t from = end + SharedTextFrom(work, first, count, level->Slices, end);
+      if (from < longest) {
         *next = *level;
-        next->Chunk = (SortCount)(level->Chunk + 1);
+        next->From = from;
         return 1;
       }
     }
@@ -133,171 +170,11 @@ static SortFlag NextLevel(const RankWork *work, size_t first, size_t count, cons
   return level->Key == &work->Keys->Key1 && KeyLevel(work->Keys, 2, next);
 }
 
-// The chunks and offsets of a group, where a sort of the group reads them
-// or writes them.
-struct ChunkArrays {
-  uint64_t *Chunks;
-  uint32_t *Offsets;
-};
-
-// Counts, for each of the eight bytes of the count chunks, how many chunks
-// hold each value there, in one pass.
-static void CountChunkBytes(const uint64_t *chunks, size_t count, size_t counts[CHUNK_BYTES][256]) {
-  memset(counts, 0, CHUNK_BYTES * 256 * sizeof(size_t));
-  for (size_t k = 0; k < count; k++) {
-    uint64_t chunk = chunks[k];
-    for (unsigned byte = 0; byte < CHUNK_BYTES; byte++) counts[byte][(chunk >> (8 * byte)) & 0xFF]++;
-  }
-}
-
-// Moves the count chunks and offsets of from to `to` in the order of their
-// byte at shift, keeping the order of equal bytes; counts holds how many
-// chunks hold each value of that byte.
-static void SpreadByByte(ChunkArrays from, ChunkArrays to, size_t count, unsigned shift,
-                         const size_t *counts) {
-  size_t starts[256];
-  size_t total = 0;
-  for (size_t byte = 0; byte < 256; byte++) {
-    starts[byte] = total;
-    total += counts[byte];
-  }
-  for (size_t k = 0; k < count; k++) {
-    size_t place = starts[(from.Chunks[k] >> shift) & 0xFF]++;
-    to.Chunks[place] = from.Chunks[k];
-    to.Offsets[place] = from.Offsets[k];
-  }
-}
-
-// Sorts the count chunks and offsets of a group by the chunks, by
-// insertion, for as long as it has moved fewer than `budget` of them.
-// Returns nonzero when the group is sorted; 0 when the budget ran out first.
-static SortFlag InsertionSortChunks(ChunkArrays group, size_t count, size_t budget) {
-  size_t moves = 0;
-  for (size_t k = 1; k < count; k++) {
-    uint64_t chunk = group.Chunks[k];
-    uint32_t offset = group.Offsets[k];
-    size_t to = k;
-    for (; to > 0 && group.Chunks[to - 1] > chunk; to--) {
-      group.Chunks[to] = group.Chunks[to - 1];
-      group.Offsets[to] = group.Offsets[to - 1];
-    }
-    group.Chunks[to] = chunk;
-    group.Offsets[to] = offset;
-    moves += k - to;
-    if (moves > budget) return 0;
-  }
-  return 1;
-}
-
-// Returns the arrays from their k-th entry on.
-static ChunkArrays From(ChunkArrays arrays, size_t k) {
-  ChunkArrays rest = {arrays.Chunks + k, arrays.Offsets + k};
-  return rest;
-}
-
-// Copies count chunks and offsets.
-static void CopyChunks(ChunkArrays from, ChunkArrays to, size_t count) {
-  memcpy(to.Chunks, from.Chunks, count * sizeof(uint64_t));
-  memcpy(to.Offsets, from.Offsets, count * sizeof(uint32_t));
-}
-
-// Sorts the count chunks and offsets of `group` by the chunks, with room
-// for them in spare: a pass per byte, lowest first, over the bytes in which
-// some chunks differ.
-static void RadixSortChunks(ChunkArrays group, ChunkArrays spare, size_t count) {
-  uint64_t any = 0;
-  uint64_t every = ~(uint64_t)0;
-  for (size_t k = 0; k < count; k++) {
-    any |= group.Chunks[k];
-    every &= group.Chunks[k];
-  }
-  uint64_t differ = any ^ every;
-  size_t counts[CHUNK_BYTES][256];
-  CountChunkBytes(group.Chunks, count, counts);
-  ChunkArrays from = group;
-  ChunkArrays to = spare;
-  for (unsigned byte = 0; byte < CHUNK_BYTES; byte++) {
-    if (((differ >> (8 * byte)) & 0xFF) == 0) continue;
-    SpreadByByte(from, to, count, 8 * byte, counts[byte]);
-    ChunkArrays moved = to;
-    to = from;
-    from = moved;
-  }
-  if (from.Chunks != group.Chunks) CopyChunks(from, group, count);
-}
-
-// Merges the runs begin to middle and middle to end of from into to.
-static void MergeChunkRuns(ChunkArrays from, ChunkArrays to, size_t begin, size_t middle, size_t end) {
-  size_t a = begin;
-  size_t b = middle;
-  size_t out = begin;
-  while (a < middle && b < end) {
-    size_t take = from.Chunks[b] < from.Chunks[a] ? b++ : a++;
-    to.Chunks[out] = from.Chunks[take];
-    to.Offsets[out++] = from.Offsets[take];
-  }
-  CopyChunks(From(from, a), From(to, out), middle - a);
-  CopyChunks(From(from, b), From(to, out + middle - a), end - b);
-}
-
-// Sorts the count chunks and offsets of `group`, which fall into `runs`
-// runs in order beginning at starts[0] to starts[runs - 1] (starts[runs]
-// being count), by merging the runs two at a time, with room in spare.
-static void MergeSortChunks(ChunkArrays group, ChunkArrays spare, size_t count, size_t *starts, size_t runs) {
-  ChunkArrays from = group;
-  ChunkArrays to = spare;
-  while (runs > 1) {
-    size_t merged = 0;
-    for (size_t r = 0; r < runs; r += 2) {
-      size_t end = r + 2 <= runs ? starts[r + 2] : starts[r + 1];
-      MergeChunkRuns(from, to, starts[r], starts[r + 1], end);
-      starts[merged++] = starts[r];
-    }
-    starts[merged] = count;
-    runs = merged;
-    ChunkArrays moved = to;
-    to = from;
-    from = moved;
-  }
-  if (from.Chunks != group.Chunks) CopyChunks(from, group, count);
-}
-
-// Finds where the runs of chunks in order begin, into starts[0] on, and
-// sets starts[runs] to count. Returns the number of runs; MERGE_MOST_RUNS +
-// 1 as soon as there are more than MERGE_MOST_RUNS.
-static size_t FindChunkRuns(const uint64_t *chunks, size_t count, size_t *starts) {
-  size_t runs = 1;
-  starts[0] = 0;
-  for (size_t k = 1; k < count; k++) {
-    if (chunks[k - 1] <= chunks[k]) continue;
-    if (runs == MERGE_MOST_RUNS) return MERGE_MOST_RUNS + 1;
-    starts[runs++] = k;
-  }
-  starts[runs] = count;
-  return runs;
-}
-
-// Sorts the count lines of a group from first by their chunks, by what
-// costs least for their order: insertion when they are few; nothing when
-// they are in order; merging their runs in order when there are at most
-// MERGE_MOST_RUNS; insertion again when no line is far from its place (a
-// nearly sorted range), given up after INSERTION_MOVES_PER_LINE moves per
-// line; and a radix sort over the bytes in which the chunks differ
-// otherwise.
+// Sorts the count lines of a group from first by their chunks.
 static void SortGroupChunks(RankWork *work, size_t first, size_t count) {
   ChunkArrays group = {work->Chunks + first, work->Offsets + first};
   ChunkArrays spare = {work->SpareChunks + first, work->SpareOffsets + first};
-  if (count < INSERTION_SORT_LINES) {
-    InsertionSortChunks(group, count, SIZE_MAX);
-    return;
-  }
-  size_t starts[MERGE_MOST_RUNS + 1];
-  size_t runs = FindChunkRuns(group.Chunks, count, starts);
-  if (runs == 1) return;
-  if (runs <= MERGE_MOST_RUNS)
-    MergeSortChunks(group, spare, count, starts, runs);
-  else if (!InsertionSortChunks(group, count, INSERTION_MOVES_PER_LINE * count))
-    RadixSortChunks(group, spare, count);
+  SortChunks(group, spare, count);
 }
 
 static void RankGroup(RankWork *work, size_t first, size_t count, const ChunkLevel *level);

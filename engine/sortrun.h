@@ -116,6 +116,7 @@ struct SortRun {
   uint8_t *LineMarks;
   SortFlag KeyCacheHeld;             // from BuildKeyCache to ReleaseKeyCache
   SortFlag KeyCacheHasIncomparable;  // some line lacks a key text or a number
+  SortFlag KeyCacheLacksKeyOne;      // some line lacks key 1 but has key 2: ranks in three channels
   // The newest block of expanded key texts, or null; the first bytes of each
   // block point to the block before it.
   char *KeyTextBlock;

@@ -66,11 +66,16 @@
 // (rankbycomparison.cpp).
 #define MERGED_RUN_LINES 16
 // Groups of a ranking shorter than this are sorted by insertion: the radix
-// sort's 256 counters would cost more than they save (rankorder.cpp).
+// sort's 256 counters would cost more than they save (chunksort.cpp).
 #define INSERTION_SORT_LINES 32
 // Moves per line after which the insertion sort of a large group gives way
 // to the radix sort: a nearly sorted group needs few.
 #define INSERTION_MOVES_PER_LINE 8
+// The shortest run of chunks in descending order that a group's sort turns
+// round and merges as a run in order: a descending half (an organ pipe)
+// is then one run rather than a run per line, while short falls, as in
+// lines nearly in order, are left to the insertion sort.
+#define TURNED_RUN_LINES 8
 // The most runs in order that a group's sort merges: twelve passes that
 // read and write in order cost less than the radix sort's (at most eight)
 // that write all over.

@@ -140,8 +140,9 @@ const char *ShapeName(Shape shape) {
 // What a line generator makes: short texts over a small alphabet (many ties),
 // numbers in every form the number reader knows, long lines around the
 // 1,024-character work buffer, or short texts of digits and letters with
-// one line in twelve too long for the work buffer.
-enum class Content { Text, Tabbed, Numbers, Long, SomeLong };
+// one line in twelve too long for the work buffer, or wide lines that share
+// a long tail.
+enum class Content { Text, Tabbed, Numbers, Long, SomeLong, Wide };
 
 // One differential case: the settings and the lines, captured from column 1
 // as whole lines or from firstColumn as a column block.
@@ -407,6 +408,20 @@ std::string RandomLine(Content content, std::mt19937 &random) {
         for (int n = random() % 8; n > 0; n--) line += "12ab \t"[random() % 6];
       }
       break;
+    case Content::Wide: {
+      // A start of up to three characters, then a tail of 70 that most
+      // lines share: the others differ from it at one of a few places inside
+      // and across 8-byte chunks, or end inside it.
+      static const size_t differAt[] = {0, 7, 8, 21, 38, 69};
+      static const size_t endAt[] = {3, 8, 30, 53};
+      for (int n = random() % 4; n > 0; n--) line += "ab"[random() % 2];
+      std::string tail(70, 'x');
+      int form = random() % 4;
+      if (form == 1) tail[differAt[random() % 6]] = "wy"[random() % 2];
+      if (form == 2) tail.resize(endAt[random() % 4]);
+      line += tail;
+      break;
+    }
   }
   return line;
 }
@@ -457,6 +472,9 @@ const Settings kSettings[] = {
      Key(1, 2000, kDescending), Key(1, 2), true},
     {"a few long lines: numeric key 1, key 2 beyond the work buffer", Content::SomeLong,
      Key(1, 4, true, kNumeric), Key(2, 2000, kDescending), true},
+    {"wide lines: long tails alike", Content::Wide, Key(1, 100), NoKey(), false},
+    {"wide lines: long tails alike, descending, key 2", Content::Wide, Key(2, 90, kDescending), Key(1, 1),
+     false},
 };
 
 // Returns the settings of kSettings that `what` names; a name that is not
@@ -572,7 +590,8 @@ TEST_F(OrderingDifferentialTest, SameOrderOnTheZooShapes) {
 // that ranked ranges hold many partitions.
 TEST_F(OrderingDifferentialTest, SameOrderOnLargerZooShapes) {
   std::mt19937 random(2024);
-  for (const char *what : {"raw text key", "numeric key", "raw text key alone, descending"}) {
+  for (const char *what :
+       {"raw text key", "numeric key", "raw text key alone, descending", "wide lines: long tails alike"}) {
     for (const char *recipe : kRecipeShapes) {
       Case c = DrawRecipeCase(SettingsNamed(what), recipe, 1500, random);
       ExpectSameOrdering(c, static_cast<SortCount>(random() % 51), static_cast<SortCount>(random() % 8));

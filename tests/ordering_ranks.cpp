@@ -55,6 +55,20 @@ std::string LongCommonStarts(std::mt19937 &random) {
   return line + ShortText(random, 12);
 }
 
+// Lines of a short start and a tail of 60 characters that most lines share:
+// the others differ from it at one of a few places inside and across 8-byte
+// chunks, or end inside it, so that groups of lines alike over a long stretch
+// part where some line differs or ends, or are equal to their ends.
+std::string SharedTails(std::mt19937 &random) {
+  static const size_t differAt[] = {0, 5, 8, 13, 31, 47, 59};
+  static const size_t endAt[] = {1, 9, 16, 24, 41};
+  std::string tail(60, 'x');
+  int form = random() % 4;
+  if (form == 1) tail[differAt[random() % 7]] = "wy"[random() % 2];
+  if (form == 2) tail.resize(endAt[random() % 5]);
+  return ShortText(random, 2) + tail;
+}
+
 // Numbers: zeros of both signs, infinities, the ends of the doubles, ties,
 // and as many other values of both signs.
 std::string Numbers(std::mt19937 &random) {
@@ -84,6 +98,9 @@ const RankCase kCases[] = {
     {"two text keys, the second descending", Key(1, 2), Key(3, 40, kDescending), false, Short},
     {"key texts that share long starts", Key(1, 200), NoKey(), false, LongCommonStarts},
     {"long starts, descending, then key 2", Key(1, 100, kDescending), Key(1, 1), false, LongCommonStarts},
+    {"long stretches alike", Key(1, 200), NoKey(), false, SharedTails},
+    {"long stretches alike, descending, then key 2", Key(1, 200, kDescending), Key(1, 2), false, SharedTails},
+    {"long stretches alike as key 2", Key(1, 1), Key(2, 200), false, SharedTails},
     {"expanded key", Key(1, 30), Key(2, 5, kDescending), true, Tabbed},
     {"numeric key", Key(1, 30, true, kNumeric), NoKey(), false, Numbers},
     {"numeric key descending, text key 2", Key(1, 30, kDescending, kNumeric), Key(1, 40), false, Numbers},
@@ -93,13 +110,15 @@ const RankCase kCases[] = {
 };
 
 // How a case's lines are arranged, for each way the ranking sorts a group:
-// few lines (insertion), few runs in order (merging them), many runs with
-// no line far from its place (insertion again), many runs with lines far
-// from their places (the radix sort).
-enum class Arrangement { AsDrawn, FewRuns, BlocksTurned, Descending };
+// few lines (insertion), few runs in order (merging them), runs in
+// descending order (turned round, then merged), many runs with no line far
+// from their place (insertion again), many runs with lines far from their
+// places (the radix sort).
+enum class Arrangement { AsDrawn, FewRuns, BlocksTurned, Descending, SecondHalfTurned };
 
 // Arranges lines that are in the keys' order: three lines exchanged
-// anywhere, every block of three turned round, or all turned round.
+// anywhere, every block of three turned round, all turned round, or the
+// second half turned round (an organ pipe).
 void Arrange(std::vector<std::string> &lines, Arrangement arrangement, std::mt19937 &random) {
   size_t n = lines.size();
   if (arrangement == Arrangement::FewRuns) {
@@ -108,6 +127,8 @@ void Arrange(std::vector<std::string> &lines, Arrangement arrangement, std::mt19
     for (size_t i = 0; i + 3 <= n; i += 3) std::reverse(lines.begin() + i, lines.begin() + i + 3);
   } else if (arrangement == Arrangement::Descending) {
     std::reverse(lines.begin(), lines.end());
+  } else if (arrangement == Arrangement::SecondHalfTurned) {
+    std::reverse(lines.begin() + n / 2, lines.end());
   }
 }
 
@@ -199,14 +220,23 @@ TEST_F(OrderingRanksTest, RanksCompareAsTheLinesCompare) {
     Arrangement arrangement;
   };
   // Over 4,096 runs the ranking no longer merges them; 6,200 lines stay
-  // within the 16-bit profile's 8,192 numbers.
-  const Size sizes[] = {{1, Arrangement::AsDrawn},         {2, Arrangement::AsDrawn},
-                        {31, Arrangement::AsDrawn},        {32, Arrangement::AsDrawn},
-                        {300, Arrangement::AsDrawn},       {301, Arrangement::FewRuns},
-                        {6200, Arrangement::BlocksTurned}, {6201, Arrangement::Descending}};
-  const char *const arrangements[] = {"as drawn", "few runs", "in blocks turned round", "descending"};
+  // within the 16-bit profile's 8,192 numbers, and random lines have that
+  // many runs only past them, for text keys alone.
+  const Size sizes[] = {{1, Arrangement::AsDrawn},
+                        {2, Arrangement::AsDrawn},
+                        {31, Arrangement::AsDrawn},
+                        {32, Arrangement::AsDrawn},
+                        {300, Arrangement::AsDrawn},
+                        {301, Arrangement::FewRuns},
+                        {6200, Arrangement::BlocksTurned},
+                        {6201, Arrangement::Descending},
+                        {6202, Arrangement::SecondHalfTurned},
+                        {12000, Arrangement::AsDrawn}};
+  const char *const arrangements[] = {"as drawn", "few runs", "in blocks turned round", "descending",
+                                      "with the second half turned round"};
   for (const RankCase &c : kCases) {
     for (const Size &size : sizes) {
+      if (size.lines > 8192 && (c.key1.Numeric || c.key2.Numeric)) continue;
       SCOPED_TRACE(std::string(c.what) + ", " + std::to_string(size.lines) + " lines " +
                    arrangements[static_cast<int>(size.arrangement)]);
       std::vector<std::string> lines;
