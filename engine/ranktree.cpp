@@ -66,6 +66,7 @@
 #include <assert.h>
 #include <stdint.h>
 
+#include "inlining.h"
 #include "tuning.h"
 
 // Returns the block of line x.
@@ -274,23 +275,27 @@ void FreeRankTree(SortRun *run) {
 // limit. A node's span may be wider than its children's: when neither child
 // holds a line above, the node is narrowed to them and passed. Inline, so
 // that a tree of one channel gets a loop of its own.
-static inline size_t FirstLeafAboveIn(const SortRun *run, size_t from, size_t limit, size_t last,
-                                      const RankPivot *pivot, size_t channels) {
+static ALWAYS_INLINE size_t FirstLeafAboveIn(const SortRun *run, size_t from, size_t limit, size_t last,
+                                             const RankPivot *pivot, size_t channels) {
   const RankSpan *tree = run->RankTree;
   size_t node = from;
   unsigned height = 0;  // node spans the leaves node << height to ((node + 1) << height) - 1
   for (;;) {
     if (SpansAbove(&tree[node * channels], channels, pivot)) {
+      // Down to the first leaf whose span holds a line above, unless a node
+      // on the way has no child that does.
+      while (height > 0) {
+        node *= 2;
+        height--;
+        if (SpansAbove(&tree[node * channels], channels, pivot)) continue;
+        node++;
+        if (SpansAbove(&tree[node * channels], channels, pivot)) continue;
+        node >>= 1;
+        height++;
+        Respan(run, node);
+        break;
+      }
       if (height == 0) return node < limit ? node : limit;
-      // Down to the first child that holds a line above.
-      node *= 2;
-      height--;
-      if (SpansAbove(&tree[node * channels], channels, pivot)) continue;
-      node++;
-      if (SpansAbove(&tree[node * channels], channels, pivot)) continue;
-      node >>= 1;
-      height++;
-      Respan(run, node);
     }
     // Up while node is a right child, then on to the next node, or to the
     // first part of it that ends by the last leaf.
@@ -312,23 +317,27 @@ static inline size_t FirstLeafAboveIn(const SortRun *run, size_t from, size_t li
 // whose leaves all lie from `first`, the first leaf of the range
 // partitioned, and narrows a node neither of whose children holds a line
 // below, as FirstLeafAboveIn does.
-static inline size_t LastLeafBelowIn(const SortRun *run, size_t from, size_t limit, size_t first,
-                                     const RankPivot *pivot, size_t channels) {
+static ALWAYS_INLINE size_t LastLeafBelowIn(const SortRun *run, size_t from, size_t limit, size_t first,
+                                            const RankPivot *pivot, size_t channels) {
   const RankSpan *tree = run->RankTree;
   size_t node = from;
   unsigned height = 0;
   for (;;) {
     if (SpansBelow(&tree[node * channels], channels, pivot)) {
+      // Down to the last leaf whose span holds a line below, unless a node
+      // on the way has no child that does.
+      while (height > 0) {
+        node = 2 * node + 1;
+        height--;
+        if (SpansBelow(&tree[node * channels], channels, pivot)) continue;
+        node--;
+        if (SpansBelow(&tree[node * channels], channels, pivot)) continue;
+        node >>= 1;
+        height++;
+        Respan(run, node);
+        break;
+      }
       if (height == 0) return node > limit ? node : limit;
-      // Down to the last child that holds a line below.
-      node = 2 * node + 1;
-      height--;
-      if (SpansBelow(&tree[node * channels], channels, pivot)) continue;
-      node--;
-      if (SpansBelow(&tree[node * channels], channels, pivot)) continue;
-      node >>= 1;
-      height++;
-      Respan(run, node);
     }
     // Up while node is a left child, then on to the node before, or to the
     // last part of it that starts from the first leaf.
@@ -393,8 +402,9 @@ SortIndex FirstLineAbove(const SortRun *run, SortIndex i, SortIndex j, SortIndex
   if (x <= end) return x;
   size_t limit = run->RankLeafCount + BlockOf(run, (SortIndex)(j - 1)) + 1;
   size_t last = run->RankLeafCount + BlockOf(run, high);
-  for (size_t leaf = FirstLeafAbove(run, run->RankLeafCount + block + 1, limit, last, pivot); leaf != limit;
-       leaf = FirstLeafAbove(run, leaf + 1, limit, last, pivot)) {
+  for (size_t from = run->RankLeafCount + block + 1;;) {
+    size_t leaf = FirstLeafAbove(run, from, limit, last, pivot);
+    if (leaf == limit) return j;
     size_t found = leaf - run->RankLeafCount;
     end = BlockEnd(run, found);
     if (end > j - 1) end = (SortIndex)(j - 1);
@@ -403,8 +413,8 @@ SortIndex FirstLineAbove(const SortRun *run, SortIndex i, SortIndex j, SortIndex
     if (x <= end || leaf + 1 == limit) return x;
     // A leaf wider than its lines, all of the range: narrowed, and passed.
     Respan(run, leaf);
+    from = leaf + 1;
   }
-  return j;
 }
 
 SortIndex LastLineBelow(const SortRun *run, SortIndex j, SortIndex i, SortIndex low, const RankPivot *pivot) {
@@ -417,8 +427,9 @@ SortIndex LastLineBelow(const SortRun *run, SortIndex j, SortIndex i, SortIndex 
   // The leaves after limit are the blocks from that of line i + 1 on.
   size_t limit = run->RankLeafCount + BlockOf(run, (SortIndex)(i + 1)) - 1;
   size_t first = run->RankLeafCount + BlockOf(run, low);
-  for (size_t leaf = LastLeafBelow(run, run->RankLeafCount + block - 1, limit, first, pivot); leaf != limit;
-       leaf = LastLeafBelow(run, leaf - 1, limit, first, pivot)) {
+  for (size_t from = run->RankLeafCount + block - 1;;) {
+    size_t leaf = LastLeafBelow(run, from, limit, first, pivot);
+    if (leaf == limit) return i;
     size_t found = leaf - run->RankLeafCount;
     start = BlockStart(run, found);
     if (start < i + 1) start = (SortIndex)(i + 1);
@@ -426,8 +437,8 @@ SortIndex LastLineBelow(const SortRun *run, SortIndex j, SortIndex i, SortIndex 
     // The block of i + 1 may hold lines below up to i, which are not j's.
     if (x >= start || leaf - 1 == limit) return x;
     Respan(run, leaf);
+    from = leaf - 1;
   }
-  return i;
 }
 
 // Exchanges entries i and j of an array of ranks.
