@@ -66,31 +66,8 @@
 #include <assert.h>
 #include <stdint.h>
 
-#include "inlining.h"
+#include "rankblocks.h"
 #include "tuning.h"
-
-// Returns the block of line x.
-static size_t BlockOf(const SortRun *run, SortIndex x) {
-  assert(x >= run->RankedLow && x <= run->RankedHigh);
-  return (size_t)(x - run->RankedLow) >> run->RankBlockShift;
-}
-
-// Returns the first line of a block.
-static SortIndex BlockStart(const SortRun *run, size_t block) {
-  return (SortIndex)(run->RankedLow + (SortIndex)(block << run->RankBlockShift));
-}
-
-// Returns the last line of a block.
-static SortIndex BlockEnd(const SortRun *run, size_t block) {
-  size_t last = ((block + 1) << run->RankBlockShift) - 1;
-  size_t highest = (size_t)(run->RankedHigh - run->RankedLow);
-  return (SortIndex)(run->RankedLow + (SortIndex)(last < highest ? last : highest));
-}
-
-// Returns the spans of a node of the tree, one per channel.
-static RankSpan *NodeSpans(const SortRun *run, size_t node) {
-  return &run->RankTree[node * run->RankChannels];
-}
 
 // Sets spans to nothing in every channel.
 static void SpanNothing(RankSpan *spans, size_t channels) {
@@ -192,6 +169,8 @@ static SortFlag Respan(const SortRun *run, size_t node) {
   return changed;
 }
 
+SortFlag RespanNode(const SortRun *run, size_t node) { return Respan(run, node); }
+
 // Allocates the tree over blocks of 2^shift lines of a range of count
 // lines, with its channels. Returns nonzero; 0 when the allocator refuses it.
 static SortFlag AllocateTreeOver(SortRun *run, size_t count, unsigned shift, size_t channels) {
@@ -264,181 +243,6 @@ void FreeRankTree(SortRun *run) {
   run->RankLeafCount = 0;
   run->RankChannels = 0;
   run->RankBlockShift = 0;
-}
-
-// Returns the first leaf from `from` on, before `limit`, whose span holds a
-// line above the pivot; limit when there is none. It climbs from `from`
-// only as far as the distance it passes needs, and only to nodes whose
-// leaves all lie up to `last`, the last leaf of the range partitioned (the
-// only ones kept for it, WidenBlockOf): the leaves after limit that such a
-// node spans hold lines of the same range, and may send the search past
-// limit. A node's span may be wider than its children's: when neither child
-// holds a line above, the node is narrowed to them and passed. Inline, so
-// that a tree of one channel gets a loop of its own.
-static ALWAYS_INLINE size_t FirstLeafAboveIn(const SortRun *run, size_t from, size_t limit, size_t last,
-                                             const RankPivot *pivot, size_t channels) {
-  const RankSpan *tree = run->RankTree;
-  size_t node = from;
-  unsigned height = 0;  // node spans the leaves node << height to ((node + 1) << height) - 1
-  for (;;) {
-    if (SpansAbove(&tree[node * channels], channels, pivot)) {
-      // Down to the first leaf whose span holds a line above, unless a node
-      // on the way has no child that does.
-      while (height > 0) {
-        node *= 2;
-        height--;
-        if (SpansAbove(&tree[node * channels], channels, pivot)) continue;
-        node++;
-        if (SpansAbove(&tree[node * channels], channels, pivot)) continue;
-        node >>= 1;
-        height++;
-        Respan(run, node);
-        break;
-      }
-      if (height == 0) return node < limit ? node : limit;
-    }
-    // Up while node is a right child, then on to the next node, or to the
-    // first part of it that ends by the last leaf.
-    while ((node & 1) == 1) {
-      node >>= 1;
-      height++;
-    }
-    node++;
-    if ((node << height) >= limit) return limit;
-    while ((((node + 1) << height) - 1) > last) {
-      node *= 2;
-      height--;
-    }
-  }
-}
-
-// Returns the last leaf from `from` back, after `limit`, whose span holds a
-// line below the pivot; limit when there is none. It climbs only to nodes
-// whose leaves all lie from `first`, the first leaf of the range
-// partitioned, and narrows a node neither of whose children holds a line
-// below, as FirstLeafAboveIn does.
-static ALWAYS_INLINE size_t LastLeafBelowIn(const SortRun *run, size_t from, size_t limit, size_t first,
-                                            const RankPivot *pivot, size_t channels) {
-  const RankSpan *tree = run->RankTree;
-  size_t node = from;
-  unsigned height = 0;
-  for (;;) {
-    if (SpansBelow(&tree[node * channels], channels, pivot)) {
-      // Down to the last leaf whose span holds a line below, unless a node
-      // on the way has no child that does.
-      while (height > 0) {
-        node = 2 * node + 1;
-        height--;
-        if (SpansBelow(&tree[node * channels], channels, pivot)) continue;
-        node--;
-        if (SpansBelow(&tree[node * channels], channels, pivot)) continue;
-        node >>= 1;
-        height++;
-        Respan(run, node);
-        break;
-      }
-      if (height == 0) return node > limit ? node : limit;
-    }
-    // Up while node is a left child, then on to the node before, or to the
-    // last part of it that starts from the first leaf.
-    while ((node & 1) == 0 && node > 1) {
-      node >>= 1;
-      height++;
-    }
-    if (node == 1) return limit;
-    node--;
-    if ((((node + 1) << height) - 1) <= limit) return limit;
-    while ((node << height) < first) {
-      node = 2 * node + 1;
-      height--;
-    }
-  }
-}
-
-// FirstLeafAboveIn with the tree's channels.
-static size_t FirstLeafAbove(const SortRun *run, size_t from, size_t limit, size_t last,
-                             const RankPivot *pivot) {
-  if (run->RankChannels == 1) return FirstLeafAboveIn(run, from, limit, last, pivot, 1);
-  return FirstLeafAboveIn(run, from, limit, last, pivot, run->RankChannels);
-}
-
-// LastLeafBelowIn with the tree's channels.
-static size_t LastLeafBelow(const SortRun *run, size_t from, size_t limit, size_t first,
-                            const RankPivot *pivot) {
-  if (run->RankChannels == 1) return LastLeafBelowIn(run, from, limit, first, pivot, 1);
-  return LastLeafBelowIn(run, from, limit, first, pivot, run->RankChannels);
-}
-
-// Returns the first line from `from` to `to`, both included, above the
-// pivot; to + 1 when there is none.
-static inline SortIndex ScanAboveIn(const SortRun *run, SortIndex from, SortIndex to, const RankPivot *pivot,
-                                    size_t channels) {
-  SortIndex x = from;
-  while (x <= to && !LineAbove(run, x, pivot, channels)) x++;
-  return x;
-}
-
-// ScanAboveIn with the tree's channels.
-static SortIndex ScanAbove(const SortRun *run, SortIndex from, SortIndex to, const RankPivot *pivot) {
-  if (run->RankChannels == 1) return ScanAboveIn(run, from, to, pivot, 1);
-  return ScanAboveIn(run, from, to, pivot, run->RankChannels);
-}
-
-// Returns the last line from `from` back to `to`, both included, below the
-// pivot; to - 1 when there is none.
-static SortIndex ScanBelow(const SortRun *run, SortIndex from, SortIndex to, const RankPivot *pivot) {
-  SortIndex x = from;
-  while (x >= to && !LineBelow(run, x, pivot, run->RankChannels)) x--;
-  return x;
-}
-
-SortIndex FirstLineAbove(const SortRun *run, SortIndex i, SortIndex j, SortIndex high,
-                         const RankPivot *pivot) {
-  if (i >= j) return j;
-  size_t block = BlockOf(run, i);
-  SortIndex end = BlockEnd(run, block);
-  if (end >= j - 1) return ScanAbove(run, i, (SortIndex)(j - 1), pivot);
-  SortIndex x = ScanAbove(run, i, end, pivot);
-  if (x <= end) return x;
-  size_t limit = run->RankLeafCount + BlockOf(run, (SortIndex)(j - 1)) + 1;
-  size_t last = run->RankLeafCount + BlockOf(run, high);
-  for (size_t from = run->RankLeafCount + block + 1;;) {
-    size_t leaf = FirstLeafAbove(run, from, limit, last, pivot);
-    if (leaf == limit) return j;
-    size_t found = leaf - run->RankLeafCount;
-    end = BlockEnd(run, found);
-    if (end > j - 1) end = (SortIndex)(j - 1);
-    x = ScanAbove(run, BlockStart(run, found), end, pivot);
-    // The block of j - 1 may hold lines above from j on, which are not i's.
-    if (x <= end || leaf + 1 == limit) return x;
-    // A leaf wider than its lines, all of the range: narrowed, and passed.
-    Respan(run, leaf);
-    from = leaf + 1;
-  }
-}
-
-SortIndex LastLineBelow(const SortRun *run, SortIndex j, SortIndex i, SortIndex low, const RankPivot *pivot) {
-  if (j <= i) return i;
-  size_t block = BlockOf(run, j);
-  SortIndex start = BlockStart(run, block);
-  if (start <= i + 1) return ScanBelow(run, j, (SortIndex)(i + 1), pivot);
-  SortIndex x = ScanBelow(run, j, start, pivot);
-  if (x >= start) return x;
-  // The leaves after limit are the blocks from that of line i + 1 on.
-  size_t limit = run->RankLeafCount + BlockOf(run, (SortIndex)(i + 1)) - 1;
-  size_t first = run->RankLeafCount + BlockOf(run, low);
-  for (size_t from = run->RankLeafCount + block - 1;;) {
-    size_t leaf = LastLeafBelow(run, from, limit, first, pivot);
-    if (leaf == limit) return i;
-    size_t found = leaf - run->RankLeafCount;
-    start = BlockStart(run, found);
-    if (start < i + 1) start = (SortIndex)(i + 1);
-    x = ScanBelow(run, BlockEnd(run, found), start, pivot);
-    // The block of i + 1 may hold lines below up to i, which are not j's.
-    if (x >= start || leaf - 1 == limit) return x;
-    Respan(run, leaf);
-    from = leaf - 1;
-  }
 }
 
 // Exchanges entries i and j of an array of ranks.
