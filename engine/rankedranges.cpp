@@ -164,10 +164,12 @@ static int CompareRankedLines(const SortRun *run, SortIndex a, SortIndex b) {
 
 // The lines a partition of the ranked range exchanged, listed in order so
 // that the tree above them is widened once, when the partition ends and
-// each line's part is known. Its own searches need nothing widened before: i only moves up and j only down,
-// so a node left as it was above a line that j passed hides only lines past j from i's searches, and one
-// above a line that i passed only lines before i from j's. The lines i stopped at are listed from the front,
-// those j stopped at from the back, each before those listed there before.
+// each line's part is known. Its own searches need nothing widened before:
+// i only moves up and j only down, so a node left as it was above a line
+// that j passed hides only lines past j from i's searches, and one above a
+// line that i passed only lines before i from j's. The lines i stopped at
+// are listed from the front, those j stopped at from the back, each before
+// those listed there before.
 struct ExchangedLines {
   SortIndex Lines[MOST_LISTED_LINES];
   size_t Front;    // lines listed from the front
@@ -209,7 +211,7 @@ static void WidenExchanged(const SortRun *run, ExchangedLines *exchanged, SortIn
 
 // Exchanges lines i and j of a partition of low to high, i before j and
 // both between those exchanged before, and lists them; a full list is
-// mended first.
+// widened first.
 static void ExchangeListed(const SortRun *run, ExchangedLines *exchanged, SortIndex i, SortIndex j,
                            SortIndex low, SortIndex high) {
   ExchangeRankedLines(run, i, j);
@@ -222,9 +224,8 @@ static void ExchangeListed(const SortRun *run, ExchangedLines *exchanged, SortIn
 // Ends a partition of low to high that left its pivot at `at`: the pivot's
 // exchange, and the widening of the tree above every line it exchanged
 // listed, each for the part it lies in: the lines i stopped at lie before
-// `at`, those j stopped at from `at` on. No later search reads a node over
-// lines of both parts (ranktree.cpp), so a widening climbs no higher than
-// its part's nodes. Two lines need none. The pivot at `at` lies in neither
+// `at`, those j stopped at from `at` on. A part too short to be searched
+// again takes its lines without widening anything. Two lines need none. The pivot at `at` lies in neither
 // part: a node of a part that also spans its block still holds that
 // block's lines of the part. The line the pivot sent to high is the pivot
 // of the next partition of whatever range holds it, and no search reads a
