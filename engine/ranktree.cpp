@@ -22,14 +22,17 @@
 // order most of it is never needed, as the places a far line left take the
 // next lines sent there, alike.
 //
-// A search and a widening keep to the nodes whose blocks all hold lines of
-// the range partitioned. Once the quicksort splits a range, every later
-// partition keeps to one part, apart from the others, so a node that spans
-// lines of two parts is never read again: a line's spans are widened for
-// the part it lands in, and not at all in a part too short to be searched
-// (rankedranges.cpp). The blocks at the ends of a range may hold lines of
-// the next one too; their leaves are set from whatever spans those lines
-// hold, and the scan of a block reads only the range's own lines.
+// A search keeps to the nodes whose blocks all hold lines of the range
+// partitioned. Once the quicksort splits a range, every later partition
+// keeps to one part, apart from the others, so no search reads a node that
+// spans lines of two parts again, and a line in a part too short to be
+// searched widens nothing (rankedranges.cpp). Every node still takes in
+// its children's spans, whatever set them, so that a widening may stop at
+// the first node that already takes its line in: a node set from its lines
+// or children widens the nodes above it. The blocks at the ends of a range
+// may hold lines of the next one too; their leaves are set from whatever
+// spans those lines hold, and the scan of a block reads only the range's
+// own lines.
 //
 // For example, with blocks of one line, five lines ranked 3 1 4 1 2 take
 // eight leaves, 8 to 15 (the last three span nothing), and the nodes above
