@@ -80,12 +80,27 @@ static void SpanNothing(RankSpan *spans, size_t channels) {
   }
 }
 
-// Widens spans to take in other's, channel by channel.
-static void TakeIn(RankSpan *spans, const RankSpan *other, size_t channels) {
-  for (size_t c = 0; c < channels; c++) {
-    if (other[c].Least < spans[c].Least) spans[c].Least = other[c].Least;
-    if (other[c].Greatest > spans[c].Greatest) spans[c].Greatest = other[c].Greatest;
+// Widens a span of one channel to take in another. Returns nonzero when it
+// changed.
+static inline SortFlag WidenSpan(RankSpan *span, const RankSpan *other) {
+  SortFlag changed = 0;
+  if (other->Least < span->Least) {
+    span->Least = other->Least;
+    changed = 1;
   }
+  if (other->Greatest > span->Greatest) {
+    span->Greatest = other->Greatest;
+    changed = 1;
+  }
+  return changed;
+}
+
+// Widens spans to take in other's, channel by channel. Returns nonzero when
+// they changed.
+static SortFlag TakeIn(RankSpan *spans, const RankSpan *other, size_t channels) {
+  SortFlag changed = 0;
+  for (size_t c = 0; c < channels; c++) changed |= WidenSpan(&spans[c], &other[c]);
+  return changed;
 }
 
 // Returns the span of count lines whose least and greatest ranks are
@@ -283,30 +298,12 @@ static LeafBounds LeavesOf(const SortRun *run, SortIndex low, SortIndex high) {
   return bounds;
 }
 
-// Widens the span of node to take in a line's spans, channel by channel.
-// Returns nonzero when it changed.
-static SortFlag WidenNode(const SortRun *run, size_t node, const RankSpan *line) {
-  RankSpan *held = NodeSpans(run, node);
-  SortFlag changed = 0;
-  for (size_t c = 0; c < run->RankChannels; c++) {
-    if (line[c].Least < held[c].Least) {
-      held[c].Least = line[c].Least;
-      changed = 1;
-    }
-    if (line[c].Greatest > held[c].Greatest) {
-      held[c].Greatest = line[c].Greatest;
-      changed = 1;
-    }
-  }
-  return changed;
-}
-
 // Widens the nodes above node, from its parent up, to take in its spans, up
 // to the first that already does: every node of the tree takes in the
 // spans of its children (and so a widening may stop there).
 static void WidenAbove(const SortRun *run, size_t node) {
   for (; node > 1; node >>= 1) {
-    if (!WidenNode(run, node >> 1, NodeSpans(run, node))) return;
+    if (!TakeIn(NodeSpans(run, node >> 1), NodeSpans(run, node), run->RankChannels)) return;
   }
 }
 
@@ -314,7 +311,7 @@ void WidenBlockOf(const SortRun *run, SortIndex x) {
   RankSpan line[MOST_RANK_CHANNELS];
   LineSpansOf(run, x, line, run->RankChannels);
   size_t leaf = run->RankLeafCount + BlockOf(run, x);
-  if (WidenNode(run, leaf, line)) WidenAbove(run, leaf);
+  if (TakeIn(NodeSpans(run, leaf), line, run->RankChannels)) WidenAbove(run, leaf);
 }
 
 // Sets the spans of nodes from to to of one level, for a tree of one
@@ -369,21 +366,6 @@ void MendLines(const SortRun *run, SortIndex first, SortIndex last, SortIndex lo
     from = up;
     to = upTo;
   }
-}
-
-// Widens a span of one channel to take in another. Returns nonzero when it
-// changed.
-static inline SortFlag WidenSpan(RankSpan *span, const RankSpan *other) {
-  SortFlag changed = 0;
-  if (other->Least < span->Least) {
-    span->Least = other->Least;
-    changed = 1;
-  }
-  if (other->Greatest > span->Greatest) {
-    span->Greatest = other->Greatest;
-    changed = 1;
-  }
-  return changed;
 }
 
 void WidenListedLines(const SortRun *run, const SortIndex *lines, size_t count) {
